@@ -1,0 +1,62 @@
+# Helpers shared by every folder: one library per folder, one QtTest program per class,
+# fuzz targets whose corpus is also replayed as a test, and benchmarks.
+
+# corvane_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# Creates the library `corvane_<name>` with alias `Corvane::<name>`; headers are included
+# as "<folder>/<file>.h" from the source root.
+function(corvane_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(corvane_${name} ${ARG_SOURCES})
+  add_library(Corvane::${name} ALIAS corvane_${name})
+  target_include_directories(corvane_${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:include/corvane>)
+  target_link_libraries(corvane_${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_options(corvane_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  set_target_properties(corvane_${name} PROPERTIES EXPORT_NAME ${name})
+endfunction()
+
+# corvane_add_test(<folder> <name> SOURCES ... DEPS ...)
+# Builds tst_<name>, registers it with CTest under the label <folder>, offscreen, with a
+# temporary HOME so that a test never touches the user's files.
+function(corvane_add_test folder name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(target tst_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_DEPS})
+  target_compile_definitions(${target} PRIVATE CORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  add_test(NAME ${folder}.${name} COMMAND ${target})
+  set(home ${CMAKE_BINARY_DIR}/test-home/${target})
+  file(MAKE_DIRECTORY ${home})
+  set_tests_properties(${folder}.${name} PROPERTIES
+    LABELS ${folder}
+    TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home};QT_LOGGING_RULES=qt.qpa.*=false")
+endfunction()
+
+# corvane_add_fuzz(<name> SOURCES ... DEPS ... CORPUS <dir>)
+# With clang: bin/fuzz-<name>, a libFuzzer target. Always: a replay program that feeds
+# every file of the corpus through the same entry point, registered as a test (label fuzz).
+function(corvane_add_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(fuzz-${name} ${ARG_SOURCES})
+    target_compile_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz-${name} PRIVATE ${ARG_DEPS})
+  endif()
+  add_executable(fuzz-replay-${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  target_link_libraries(fuzz-replay-${name} PRIVATE ${ARG_DEPS})
+  if(CORVANE_BUILD_TESTS)
+    add_test(NAME fuzz.${name} COMMAND fuzz-replay-${name} ${ARG_CORPUS})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+# corvane_add_bench(<name> SOURCES ... DEPS ...): bin/bench-<name>; never a test.
+function(corvane_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(bench-${name} ${ARG_SOURCES})
+  target_link_libraries(bench-${name} PRIVATE ${ARG_DEPS})
+endfunction()

@@ -1,0 +1,61 @@
+#pragma once
+// The application object of the suite: the program's title and location, message boxes and
+// the report of an exception that reaches the event loop. Tests replace the message box with
+// SetMessageBoxHandler so that nothing waits for a person.
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <functional>
+
+// Buttons and results, as the message box texts of the suite expect them.
+enum TMsgDlgBtn { mbOK = 0x1, mbCancel = 0x2, mbYes = 0x4, mbNo = 0x8, mbAbort = 0x10, mbRetry = 0x20, mbIgnore = 0x40 };
+enum TMsgDlgType { mtInformation, mtWarning, mtError, mtConfirmation };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+class TApplication
+{
+public:
+    using TMessageBoxHandler =
+        std::function<int(const QString &Text, const QString &Caption, TMsgDlgType Type, int Buttons)>;
+    using TExceptionHandler = std::function<void(const std::exception &E)>;
+
+    static TApplication &Instance();
+
+    QString Title() const;
+    void SetTitle(const QString &Value);
+    // The executable's path and folder; data files live next to it.
+    static QString ExeName();
+    static QString ExeDir();
+
+    // Shows a modal message box and returns the TModalResult of the button pressed.
+    int MessageBox(const QString &Text, const QString &Caption, TMsgDlgType Type = mtInformation,
+                   int Buttons = mbOK);
+    // Reports an exception in a message box captioned with the title (or hands it to OnException).
+    void ShowException(const std::exception &E);
+
+    void SetMessageBoxHandler(TMessageBoxHandler Handler) { FMessageBoxHandler = std::move(Handler); }
+    TExceptionHandler OnException;
+
+private:
+    TApplication() = default;
+    QString FTitle;
+    TMessageBoxHandler FMessageBoxHandler;
+};
+
+inline TApplication &Application()
+{
+    return TApplication::Instance();
+}
+
+// The QApplication of a program built on the suite: an exception thrown by an event handler
+// is reported through TApplication::ShowException instead of ending the program.
+class TApplicationHost : public QApplication
+{
+public:
+    TApplicationHost(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Runs a handler, reporting an exception it throws as the event loop would.
+void SafeCall(const std::function<void()> &Handler);
