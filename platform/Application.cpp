@@ -64,9 +64,12 @@ int TApplication::MessageBox(const QString &Text, const QString &Caption, TMsgDl
         TModalResult result;
     };
     static const Map maps[] = {
-        {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
-        {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
-        {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
+        {mbOK, QMessageBox::Ok, mrOk},
+        {mbCancel, QMessageBox::Cancel, mrCancel},
+        {mbYes, QMessageBox::Yes, mrYes},
+        {mbNo, QMessageBox::No, mrNo},
+        {mbAbort, QMessageBox::Abort, mrAbort},
+        {mbRetry, QMessageBox::Retry, mrRetry},
         {mbIgnore, QMessageBox::Ignore, mrIgnore},
     };
     QMessageBox::StandardButtons qtButtons;
@@ -91,7 +94,9 @@ void TApplication::ShowException(const std::exception &E)
     MessageBox(own ? own->Message() : QString::fromLocal8Bit(E.what()), Title(), mtError, mbOK);
 }
 
-TApplicationHost::TApplicationHost(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplicationHost::TApplicationHost(int &argc, char **argv)
+    : QApplication(argc, argv)
+{ }
 
 bool TApplicationHost::notify(QObject *receiver, QEvent *event)
 {

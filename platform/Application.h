@@ -9,15 +9,32 @@
 #include <functional>
 
 // Buttons and results, as the message box texts of the suite expect them.
-enum TMsgDlgBtn { mbOK = 0x1, mbCancel = 0x2, mbYes = 0x4, mbNo = 0x8, mbAbort = 0x10, mbRetry = 0x20, mbIgnore = 0x40 };
+enum TMsgDlgBtn {
+    mbOK = 0x1,
+    mbCancel = 0x2,
+    mbYes = 0x4,
+    mbNo = 0x8,
+    mbAbort = 0x10,
+    mbRetry = 0x20,
+    mbIgnore = 0x40
+};
 enum TMsgDlgType { mtInformation, mtWarning, mtError, mtConfirmation };
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7
+};
 
 class TApplication
 {
 public:
-    using TMessageBoxHandler =
-        std::function<int(const QString &Text, const QString &Caption, TMsgDlgType Type, int Buttons)>;
+    using TMessageBoxHandler
+        = std::function<int(const QString &Text, const QString &Caption, TMsgDlgType Type, int Buttons)>;
     using TExceptionHandler = std::function<void(const std::exception &E)>;
 
     static TApplication &Instance();
@@ -29,8 +46,8 @@ public:
     static QString ExeDir();
 
     // Shows a modal message box and returns the TModalResult of the button pressed.
-    int MessageBox(const QString &Text, const QString &Caption, TMsgDlgType Type = mtInformation,
-                   int Buttons = mbOK);
+    int MessageBox(
+        const QString &Text, const QString &Caption, TMsgDlgType Type = mtInformation, int Buttons = mbOK);
     // Reports an exception in a message box captioned with the title (or hands it to OnException).
     void ShowException(const std::exception &E);
 

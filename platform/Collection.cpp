@@ -61,9 +61,9 @@ void TCollectionItem::Changed(bool AllItems)
 }
 
 TCollection::TCollection(QObject *AOwner, TItemFactory AItemFactory)
-    : QObject(AOwner), FItemFactory(std::move(AItemFactory))
-{
-}
+    : QObject(AOwner)
+    , FItemFactory(std::move(AItemFactory))
+{ }
 
 TCollection::~TCollection()
 {
@@ -171,9 +171,9 @@ void TCollection::Changed()
     Update(nullptr);
 }
 
-void TCollection::Update(TCollectionItem *) {}
+void TCollection::Update(TCollectionItem *) { }
 
-void TCollection::Notify(TCollectionItem *, TCollectionNotification) {}
+void TCollection::Notify(TCollectionItem *, TCollectionNotification) { }
 
 void TCollection::InsertItem(TCollectionItem *Item, int Index)
 {

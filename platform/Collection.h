@@ -56,7 +56,10 @@ public:
     TCollectionItem *Items(int Index) const;
     const QList<TCollectionItem *> &ItemList() const { return FItems; }
     TCollectionItem *FindItemID(int ID) const;
-    int IndexOf(const TCollectionItem *Item) const { return int(FItems.indexOf(const_cast<TCollectionItem *>(Item))); }
+    int IndexOf(const TCollectionItem *Item) const
+    {
+        return int(FItems.indexOf(const_cast<TCollectionItem *>(Item)));
+    }
 
     TCollectionItem *Add();
     TCollectionItem *Insert(int Index);
@@ -90,16 +93,14 @@ private:
 };
 
 // Typed access for a collection whose items are all of class T.
-template<class T>
-class TOwnedCollection : public TCollection
+template<class T> class TOwnedCollection : public TCollection
 {
 public:
     explicit TOwnedCollection(QObject *AOwner, TItemFactory AItemFactory = {})
         : TCollection(AOwner, AItemFactory ? std::move(AItemFactory) : TItemFactory([](TCollection *c) {
-              return static_cast<TCollectionItem *>(new T(c));
-          }))
-    {
-    }
+            return static_cast<TCollectionItem *>(new T(c));
+        }))
+    { }
     T *Items(int Index) const { return static_cast<T *>(TCollection::Items(Index)); }
     T *Add() { return static_cast<T *>(TCollection::Add()); }
     T *Insert(int Index) { return static_cast<T *>(TCollection::Insert(Index)); }

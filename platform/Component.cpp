@@ -5,7 +5,8 @@
 
 #include <QChildEvent>
 
-TComponent::TComponent(QObject *AOwner) : QObject(AOwner)
+TComponent::TComponent(QObject *AOwner)
+    : QObject(AOwner)
 {
     // childEvent of the owner fires before this constructor ends, when the object is only a
     // QObject; record ownership here instead so that Components() is right at once.
@@ -160,4 +161,4 @@ void TComponent::Loaded()
     FComponentState &= ~TComponentState(csLoading);
 }
 
-void TComponent::Notification(TComponent *, TOperation) {}
+void TComponent::Notification(TComponent *, TOperation) { }

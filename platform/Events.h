@@ -9,8 +9,7 @@
 
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
-template<class Event, class... Args>
-inline void Fire(const Event &event, Args &&...args)
+template<class Event, class... Args> inline void Fire(const Event &event, Args &&...args)
 {
     if (event)
         event(std::forward<Args>(args)...);

@@ -9,7 +9,10 @@
 class Exception : public std::exception
 {
 public:
-    explicit Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
+    explicit Exception(QString message)
+        : FMessage(std::move(message))
+        , FUtf8(FMessage.toUtf8())
+    { }
     const QString &Message() const noexcept { return FMessage; }
     const char *what() const noexcept override { return FUtf8.constData(); }
 
@@ -18,11 +21,11 @@ private:
     QByteArray FUtf8;
 };
 
-#define CORVANE_DECLARE_EXCEPTION(Name, Base)                                                              \
-    class Name : public Base                                                                               \
-    {                                                                                                      \
-    public:                                                                                                \
-        using Base::Base;                                                                                  \
+#define CORVANE_DECLARE_EXCEPTION(Name, Base)                                                                \
+    class Name : public Base                                                                                 \
+    {                                                                                                        \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
     };
 
 CORVANE_DECLARE_EXCEPTION(EComponentError, Exception)

@@ -42,7 +42,8 @@ private slots:
         QPointer<Item> watch = b;
         items->Delete(2);
         QVERIFY(watch.isNull());
-        QCOMPARE(items->notes, (QList<TCollectionNotification>{cnAdded, cnAdded, cnAdded, cnDeleting, cnExtracting}));
+        QCOMPARE(items->notes,
+            (QList<TCollectionNotification> {cnAdded, cnAdded, cnAdded, cnDeleting, cnExtracting}));
         QPointer<Item> survivor = a;
         delete items;
         QVERIFY(survivor.isNull());
@@ -71,7 +72,7 @@ private slots:
         Item *a = items.Add();
         items.updates.clear();
         a->Touch();
-        QCOMPARE(items.updates, (QList<TCollectionItem *>{a}));
+        QCOMPARE(items.updates, (QList<TCollectionItem *> {a}));
         items.updates.clear();
         items.BeginUpdate();
         a->Touch();
@@ -79,7 +80,7 @@ private slots:
         a->SetIndex(1);
         QVERIFY(items.updates.isEmpty());
         items.EndUpdate();
-        QCOMPARE(items.updates, (QList<TCollectionItem *>{nullptr}));
+        QCOMPARE(items.updates, (QList<TCollectionItem *> {nullptr}));
     }
 
     void itemMovesBetweenCollections()

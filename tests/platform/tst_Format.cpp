@@ -11,17 +11,17 @@ private slots:
         QTest::addColumn<QString>("fmt");
         QTest::addColumn<QVariantList>("args");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("integer") << "Illegal request %d in AccessInstance" << QVariantList{5}
+        QTest::newRow("integer") << "Illegal request %d in AccessInstance" << QVariantList {5}
                                  << "Illegal request 5 in AccessInstance";
-        QTest::newRow("negative integer") << "%d" << QVariantList{-12} << "-12";
-        QTest::newRow("string") << "Bar '%s'" << QVariantList{"Main Menu"} << "Bar 'Main Menu'";
-        QTest::newRow("percent") << "100%%" << QVariantList{} << "100%";
-        QTest::newRow("zero padded") << "%03d" << QVariantList{7} << "007";
-        QTest::newRow("left aligned") << "[%-4s]" << QVariantList{"ab"} << "[ab  ]";
-        QTest::newRow("hex") << "%x" << QVariantList{255} << "ff";
-        QTest::newRow("fixed") << "%.1f" << QVariantList{2.26} << "2.3";
-        QTest::newRow("missing argument stays") << "%d and %s" << QVariantList{1} << "1 and %s";
-        QTest::newRow("trailing percent") << "50%" << QVariantList{} << "50%";
+        QTest::newRow("negative integer") << "%d" << QVariantList {-12} << "-12";
+        QTest::newRow("string") << "Bar '%s'" << QVariantList {"Main Menu"} << "Bar 'Main Menu'";
+        QTest::newRow("percent") << "100%%" << QVariantList {} << "100%";
+        QTest::newRow("zero padded") << "%03d" << QVariantList {7} << "007";
+        QTest::newRow("left aligned") << "[%-4s]" << QVariantList {"ab"} << "[ab  ]";
+        QTest::newRow("hex") << "%x" << QVariantList {255} << "ff";
+        QTest::newRow("fixed") << "%.1f" << QVariantList {2.26} << "2.3";
+        QTest::newRow("missing argument stays") << "%d and %s" << QVariantList {1} << "1 and %s";
+        QTest::newRow("trailing percent") << "50%" << QVariantList {} << "50%";
     }
     void format()
     {

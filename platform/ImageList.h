@@ -1,0 +1,57 @@
+#pragma once
+// A list of equally sized images, drawn normally, disabled (a grey relief) or as a shadow
+// (the silhouette used under hot glyphs). Controls that show images watch OnChange.
+
+#include "platform/Component.h"
+
+#include <QList>
+#include <QPixmap>
+
+class QPainter;
+
+class TImageList : public TComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+
+public:
+    explicit TImageList(QObject *AOwner = nullptr, int AWidth = 16, int AHeight = 16);
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    // Changing the size clears the list, as every image is kept at the list's size.
+    void SetWidth(int Value);
+    void SetHeight(int Value);
+    int Count() const { return int(FImages.size()); }
+
+    // Adds an image, scaled to the list's size when it differs; returns its index.
+    int Add(const QPixmap &Image);
+    // Cuts a strip of images, each Width() wide, into the list; returns the first index.
+    int AddStrip(const QPixmap &Strip);
+    void Replace(int Index, const QPixmap &Image);
+    void Delete(int Index);
+    void Clear();
+    // The image at Index, or a null pixmap for an index out of range.
+    QPixmap Pixmap(int Index) const;
+    bool IsValidIndex(int Index) const { return Index >= 0 && Index < FImages.size(); }
+
+    // Draws nothing for an index out of range.
+    void Draw(QPainter *Painter, int X, int Y, int Index, bool Enabled = true) const;
+    void DrawShadow(QPainter *Painter, int X, int Y, int Index, const QColor &Color) const;
+
+    // Derived pictures, cached per image.
+    QPixmap DisabledPixmap(int Index) const;
+    QPixmap ShadowPixmap(int Index, const QColor &Color) const;
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    QPixmap Fit(const QPixmap &Image) const;
+
+    int FWidth;
+    int FHeight;
+    QList<QPixmap> FImages;
+    mutable QList<QPixmap> FDisabled;
+};
