@@ -1,0 +1,145 @@
+#include "platform/Registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_Registry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void roundTripThroughFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sub/registry.txt"));
+        {
+            TRegistry reg(file);
+            QVERIFY(reg.OpenKey(QStringLiteral("Software\\Corvane\\SideBar1"), true));
+            reg.WriteInteger(QStringLiteral("GroupCount"), -2147483647 - 1);
+            reg.WriteString(QStringLiteral("Caption"), QStringLiteral("a=b\\c\n[d]\r\u00e9"));
+            reg.WriteBool(QStringLiteral("IsDefault"), true);
+            reg.WriteBinaryData(QStringLiteral("Blob"), QByteArray("\x00\xff\x10", 3));
+            reg.WriteString(QStringLiteral("[odd=name]"), QString());
+            QVERIFY(reg.OpenKey(QStringLiteral("Group0/Item0"), true));
+            reg.CloseKey();
+        }
+        TRegistry reg(file);
+        QCOMPARE(reg.DamagedLines(), 0);
+        QVERIFY(reg.OpenKey(QStringLiteral("/software/corvane/SIDEBAR1"), false));
+        QCOMPARE(reg.CurrentPath(), QStringLiteral("Software/Corvane/SideBar1"));
+        QCOMPARE(reg.ReadInteger(QStringLiteral("groupcount")), -2147483647 - 1);
+        QCOMPARE(reg.ReadString(QStringLiteral("Caption")), QStringLiteral("a=b\\c\n[d]\r\u00e9"));
+        QCOMPARE(reg.ReadBool(QStringLiteral("IsDefault")), true);
+        QCOMPARE(reg.GetDataType(QStringLiteral("IsDefault")), rdInteger);
+        QCOMPARE(reg.ReadBinaryData(QStringLiteral("Blob")), QByteArray("\x00\xff\x10", 3));
+        QCOMPARE(reg.ReadString(QStringLiteral("[odd=name]")), QString());
+        QCOMPARE(reg.GetKeyNames(), QStringList {QStringLiteral("Group0")});
+        QVERIFY(reg.KeyExists(QStringLiteral("Group0\\Item0")));
+    }
+
+    void readingWrongTypeOrMissingValueRaises_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("reader");
+        QTest::newRow("string read as integer") << "S" << int(rdInteger);
+        QTest::newRow("integer read as string") << "I" << int(rdString);
+        QTest::newRow("integer read as binary") << "I" << int(rdBinary);
+        QTest::newRow("missing value") << "Nothing" << int(rdInteger);
+    }
+    void readingWrongTypeOrMissingValueRaises()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, reader);
+        TRegistry reg {QString()};
+        QVERIFY(reg.OpenKey(QStringLiteral("K"), true));
+        reg.WriteString(QStringLiteral("S"), QStringLiteral("x"));
+        reg.WriteInteger(QStringLiteral("I"), 5);
+        switch (reader) {
+        case rdInteger:
+            QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.ReadInteger(name));
+            break;
+        case rdString:
+            QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.ReadString(name));
+            break;
+        default:
+            QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.ReadBinaryData(name));
+            break;
+        }
+    }
+
+    void writingWithoutOpenKeyRaises()
+    {
+        TRegistry reg {QString()};
+        QVERIFY(!reg.OpenKey(QStringLiteral("Missing"), false));
+        QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.WriteInteger(QStringLiteral("X"), 1));
+    }
+
+    void deleteKeyRemovesSubtreeOnly()
+    {
+        TRegistry reg {QString()};
+        for (const char *key : {"A/B/C", "A/B/D/E", "A/BB", "A/C"})
+            QVERIFY(reg.CreateKey(QString::fromLatin1(key)));
+        QVERIFY(reg.DeleteKey(QStringLiteral("a/b")));
+        QVERIFY(!reg.DeleteKey(QStringLiteral("A/B")));
+        QVERIFY(!reg.KeyExists(QStringLiteral("A/B/D/E")));
+        QVERIFY(reg.OpenKey(QStringLiteral("A"), false));
+        QCOMPARE(reg.GetKeyNames(), (QStringList {QStringLiteral("BB"), QStringLiteral("C")}));
+    }
+
+    void damagedFileKeepsReadableLines()
+    {
+        QFile f(QStringLiteral(CORVANE_TEST_DATA_DIR "/registry-damaged.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        TRegistry reg {QString()};
+        const int skipped = reg.LoadFromText(f.readAll());
+        QVERIFY(skipped >= 6);
+        QVERIFY(reg.OpenKey(QStringLiteral("Software/Corvane/Good"), false));
+        QCOMPARE(reg.ReadInteger(QStringLiteral("Count")), 3);
+        QCOMPARE(reg.ReadString(QStringLiteral("Caption")), QStringLiteral("kept"));
+        // Values under an unreadable key line must not leak into the key before it.
+        QVERIFY(!reg.ValueExists(QStringLiteral("Stray")));
+        QVERIFY(!reg.ValueExists(QStringLiteral("TooBig")));
+        QVERIFY(!reg.ValueExists(QStringLiteral("OddHex")));
+        QVERIFY(reg.OpenKey(QStringLiteral("/Software/Corvane/After"), false));
+        QCOMPARE(reg.ReadString(QStringLiteral("Caption")), QStringLiteral("also kept"));
+    }
+
+    void unwritableFileRaisesAndKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("registry.txt"));
+        {
+            TRegistry reg(file);
+            reg.OpenKey(QStringLiteral("K"), true);
+            reg.WriteInteger(QStringLiteral("V"), 1);
+            reg.CloseKey();
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(dir.path()).isWritable())
+            QSKIP("running with rights that ignore directory permissions");
+        {
+            TRegistry reg(file);
+            reg.OpenKey(QStringLiteral("K"), false);
+            reg.WriteInteger(QStringLiteral("V"), 2);
+            QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.Flush());
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TRegistry reg(file);
+        reg.OpenKey(QStringLiteral("K"), false);
+        QCOMPARE(reg.ReadInteger(QStringLiteral("V")), 1);
+    }
+
+    void defaultFileIsInTheApplicationsConfigFolder()
+    {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QVERIFY(TRegistry::DefaultFileName().startsWith(dir + u'/'));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Registry)
+#include "tst_Registry.moc"
