@@ -1,11 +1,47 @@
 # Helpers shared by every folder: one library per folder, one QtTest program per class,
 # fuzz targets whose corpus is also replayed as a test, and benchmarks.
 
+# While several folders change at once, a folder whose sources or dependencies are not all
+# there yet drops out of a tolerant configure with a warning instead of failing it for every
+# folder. CORVANE_STRICT (set by the presets, hence by the setup script and CI) turns that
+# back into an error.
+option(CORVANE_STRICT "Fail the configure when a folder's sources or dependencies are missing" OFF)
+
+function(_corvane_check_ready what sources deps out)
+  set(missing "")
+  foreach(src ${sources})
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    if(NOT EXISTS ${src} AND NOT src MATCHES "_autogen|\\$<")
+      list(APPEND missing ${src})
+    endif()
+  endforeach()
+  foreach(dep ${deps})
+    if(dep MATCHES "^Corvane::" AND NOT TARGET ${dep})
+      list(APPEND missing ${dep})
+    endif()
+  endforeach()
+  if(missing)
+    if(CORVANE_STRICT)
+      message(FATAL_ERROR "${what} needs ${missing}")
+    endif()
+    message(WARNING "${what} skipped: ${missing} not there (yet)")
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # corvane_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # Creates the library `corvane_<name>` with alias `Corvane::<name>`; headers are included
 # as "<folder>/<file>.h" from the source root.
 function(corvane_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  _corvane_check_ready("library ${name}" "${ARG_SOURCES}" "${ARG_PUBLIC_DEPS};${ARG_PRIVATE_DEPS}" ready)
+  if(NOT ready)
+    return()
+  endif()
   add_library(corvane_${name} ${ARG_SOURCES})
   add_library(Corvane::${name} ALIAS corvane_${name})
   target_include_directories(corvane_${name} PUBLIC
@@ -21,6 +57,10 @@ endfunction()
 # temporary HOME so that a test never touches the user's files.
 function(corvane_add_test folder name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  _corvane_check_ready("test ${name}" "${ARG_SOURCES}" "${ARG_DEPS}" ready)
+  if(NOT ready)
+    return()
+  endif()
   set(target tst_${name})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_DEPS})
@@ -39,6 +79,10 @@ endfunction()
 # every file of the corpus through the same entry point, registered as a test (label fuzz).
 function(corvane_add_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  _corvane_check_ready("fuzz target ${name}" "${ARG_SOURCES}" "${ARG_DEPS}" ready)
+  if(NOT ready)
+    return()
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(fuzz-${name} ${ARG_SOURCES})
     target_compile_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined)
@@ -57,6 +101,10 @@ endfunction()
 # corvane_add_bench(<name> SOURCES ... DEPS ...): bin/bench-<name>; never a test.
 function(corvane_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  _corvane_check_ready("benchmark ${name}" "${ARG_SOURCES}" "${ARG_DEPS}" ready)
+  if(NOT ready)
+    return()
+  endif()
   add_executable(bench-${name} ${ARG_SOURCES})
   target_link_libraries(bench-${name} PRIVATE ${ARG_DEPS})
 endfunction()
