@@ -50,6 +50,13 @@ function(corvane_add_library name)
   target_link_libraries(corvane_${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(corvane_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   set_target_properties(corvane_${name} PROPERTIES EXPORT_NAME ${name})
+  # Installed with its headers under include/corvane/<folder>/, so that another project's
+  # #include "bars/ksBar.h" reads the same as ours.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  install(TARGETS corvane_${name} EXPORT CorvaneTargets
+    ARCHIVE DESTINATION lib LIBRARY DESTINATION lib RUNTIME DESTINATION bin)
+  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ DESTINATION include/corvane/${folder}
+    FILES_MATCHING PATTERN "*.h")
 endfunction()
 
 # corvane_add_test(<folder> <name> SOURCES ... DEPS ...)
