@@ -1,0 +1,300 @@
+#include "shell/Main.h"
+
+#include "bars/ksBar.h"
+#include "bars/ksBarItems.h"
+#include "platform/Application.h"
+#include "platform/Colors.h"
+#include "platform/Fonts.h"
+#include "shell/FrameIDs.h"
+#include "shell/ksFrames.h"
+#include "shell/ksOperations.h"
+#include "shell/ksgdStyleManager.h"
+
+#include <QShowEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
+    : QWidget(AParent)
+{
+    setObjectName("frmMain");
+    setWindowTitle("Corvane Features Demo");
+    setFont(MakeFont("Tahoma", 14));
+    resize(808, 590);
+
+    auto *formLayout = new QVBoxLayout(this);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->setSpacing(0);
+    auto *middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    formLayout->addLayout(middle, 1);
+
+    pnlAllArea = new QWidget(this);
+    pnlAllArea->setObjectName("pnlAllArea");
+    middle->addWidget(pnlAllArea, 1);
+    auto *allLayout = new QVBoxLayout(pnlAllArea);
+    allLayout->setContentsMargins(0, 0, 0, 0);
+    allLayout->setSpacing(0);
+
+    SplitterSideBar = new QSplitter(Qt::Horizontal, pnlAllArea);
+    SplitterSideBar->setObjectName("SplitterSideBar");
+    SplitterSideBar->setHandleWidth(4);
+    SplitterSideBar->setChildrenCollapsible(false);
+    SplitterSideBar->setOpaqueResize(true);
+    allLayout->addWidget(SplitterSideBar, 1);
+
+    SideBarHost = new QWidget(SplitterSideBar);
+    SideBarHost->setObjectName("SideBarHost");
+    SideBarHost->setAutoFillBackground(true);
+    QPalette sideBarPalette = SideBarHost->palette();
+    sideBarPalette.setColor(QPalette::Window, ColorToQColor(clGrayText));
+    SideBarHost->setPalette(sideBarPalette);
+    auto *sideBarLayout = new QVBoxLayout(SideBarHost);
+    sideBarLayout->setContentsMargins(0, 0, 0, 0);
+    sideBarLayout->setSpacing(0);
+
+    plClient = new QWidget(SplitterSideBar);
+    plClient->setObjectName("plClient");
+    auto *clientLayout = new QVBoxLayout(plClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    SplitterSideBar->addWidget(SideBarHost);
+    SplitterSideBar->addWidget(plClient);
+    SplitterSideBar->setStretchFactor(0, 0);
+    SplitterSideBar->setStretchFactor(1, 1);
+    SplitterSideBar->setSizes({157, width() - 157 - 4});
+
+    ksBarManager = new TksBarManager(this);
+    ksBarManager->SetName("ksBarManager");
+    ksBarManager->SetStyle(bmsFlat);
+    ksBarManager->SetNotDocking(DockingStyleSet(dsBottom));
+    ksBarManager->SetUseSystemFont(false);
+    ksBarManager->SetFont(MakeFont("Tahoma", 14));
+
+    ksBarDockControl = new TksBarDockControl(pnlAllArea);
+    ksBarDockControl->setObjectName("ksBarDockControl");
+    ksBarDockControl->SetAlign(dalBottom);
+    ksBarDockControl->SetBarManager(ksBarManager);
+    allLayout->addWidget(ksBarDockControl);
+
+    if (ReadComponents)
+        ReadComponents(this);
+    PlaceFormDocks();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+void TfrmMain::PlaceFormDocks()
+{
+    auto *formLayout = static_cast<QVBoxLayout *>(layout());
+    auto *middle = static_cast<QHBoxLayout *>(formLayout->itemAt(0)->layout());
+    auto place = [this](TksBarDockingStyle Style) -> QWidget * {
+        TksDockControl *dock = ksBarManager->Bars()->DockControls(Style);
+        if (dock && dock->parentWidget() != this)
+            dock->setParent(this);
+        return dock;
+    };
+    if (QWidget *top = place(dsTop))
+        formLayout->insertWidget(0, top);
+    if (QWidget *bottom = place(dsBottom))
+        formLayout->addWidget(bottom);
+    if (QWidget *left = place(dsLeft))
+        middle->insertWidget(0, left);
+    if (QWidget *right = place(dsRight))
+        middle->addWidget(right);
+}
+
+TksBarItem *TfrmMain::FindItem(const QString &Name) const
+{
+    if (Name.isEmpty())
+        return nullptr;
+    if (TksBarItem *item = ksBarManager->ItemByName(Name))
+        return item;
+    return findChild<TksBarItem *>(Name);
+}
+
+// [SECTION] Life cycle
+
+void TfrmMain::FormCreate()
+{
+    FComponentImage = -1;
+    FProgressStep = 1;
+    FListening = true;
+    OperationManager()->AddListener(this);
+    gdStyleManager()->AddListener(this);
+    RegisterOperations();
+    RegisterBars();
+    FillSideBar();
+    gdStyleManager()->SetStyle(gdsFlat);
+    if (auto *filterDate = qobject_cast<TksBarWindowItem *>(FindItem("biFilterDate")))
+        filterDate->SetText(QString());
+    if (auto *views = qobject_cast<TCustomksBarContainerItem *>(FindItem("biViews")))
+        views->OnGetData = [this](QObject *Sender) { biViewsGetData(Sender); };
+}
+
+void TfrmMain::FormShow()
+{
+    SelectFrame(0);
+}
+
+void TfrmMain::FormDestroy()
+{
+    if (!FListening)
+        return;
+    FListening = false;
+    if (TksgdStyleManager *styles = AccessgdStyleManager(arCurrent))
+        styles->RemoveListener(this);
+    if (TksOperationManager *operations = AccessOperationManager(arCurrent))
+        operations->RemoveListener(this);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::RegisterOperations()
+{
+    for (int operation = 0; operation <= ksMaxOperation; ++operation)
+        if (TksBarItem *item = FindItem(OperationItemName(operation)))
+            OperationManager()->RegisterItem(item, operation);
+}
+
+void TfrmMain::RegisterBars()
+{
+    int count = 0;
+    const int *order = BarBindingOrder(&count);
+    for (int i = 0; i < count; ++i)
+        if (TksBar *bar = ksBarManager->BarByName(BarNameOfNumber(order[i])))
+            OperationManager()->RegisterBar(bar, order[i]);
+}
+
+void TfrmMain::FillSideBar()
+{
+    // The side bar fills itself from FrameManager()'s registrations once it is part of the
+    // window; until then SideBarHost stays empty.
+}
+
+// [SECTION] Pages
+
+void TfrmMain::SelectFrame(int FrameID)
+{
+    TksFrameInfo *active = FrameManager()->ActiveInfo();
+    if (!active || active->FrameID != FrameID) {
+        const bool updates = updatesEnabled();
+        setUpdatesEnabled(false);
+        try {
+            FrameManager()->ShowFrame(FrameID, plClient);
+        } catch (...) {
+            setUpdatesEnabled(updates);
+            throw;
+        }
+        setUpdatesEnabled(updates);
+        const bool printable = CurrentReportLink() != nullptr;
+        for (const char *name : {"biFilePrint", "biFilePageSetup", "biFilePrintPreview"})
+            if (TksBarItem *item = FindItem(QString::fromLatin1(name)))
+                item->SetEnabled(printable);
+    }
+    CurrentPrinterLink = CurrentReportLink();
+}
+
+QObject *TfrmMain::CurrentReportLink()
+{
+    TksFrame *page = FrameManager()->ActiveFrame();
+    if (!page)
+        return nullptr;
+    const QString name = page->ReportLinkName();
+    if (name.isEmpty())
+        return nullptr;
+    for (const QPointer<QObject> &link : std::as_const(ReportLinks)) {
+        if (link && link->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+            link->setProperty("Component", QVariant::fromValue(page->PrintableComponent()));
+            page->PrepareReportLink(link);
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+int TfrmMain::FirstPageOfGroup(int Group) const
+{
+    TksFrameManager *frames = FrameManager();
+    for (int i = 0; i < frames->Count(); ++i)
+        if (frames->Items(i)->SideBarGroup == Group)
+            return frames->Items(i)->FrameID;
+    return -1;
+}
+
+void TfrmMain::biViewsGetData(QObject *Sender)
+{
+    auto *views = qobject_cast<TksBarListItem *>(Sender);
+    if (!views)
+        return;
+    QStringList entries;
+    FViewsFrameIDs.clear();
+    int activeIndex = -1;
+    int pageIndex = 0;
+    TksFrameManager *frames = FrameManager();
+    for (int i = 0; i < frames->Count(); ++i) {
+        TksFrameInfo *info = frames->Items(i);
+        if (info->FrameID == FirstPageOfGroup(info->SideBarGroup)) {
+            entries << "-";
+            FViewsFrameIDs << -1;
+        }
+        entries << info->Caption;
+        FViewsFrameIDs << info->FrameID;
+        if (info->IsActive())
+            activeIndex = pageIndex;
+        ++pageIndex;
+    }
+    views->SetItems(entries);
+    if (activeIndex >= 0)
+        views->SetDataIndex(activeIndex);
+}
+
+// [SECTION] Listeners
+
+void TfrmMain::ExecuteOperation(int Operation)
+{
+    switch (Operation) {
+    case koExit:
+        close();
+        break;
+    case koViews:
+        if (auto *views = qobject_cast<TksBarListItem *>(OperationManager()->ItemOfOperation(koViews))) {
+            const int frameID = FViewsFrameIDs.value(views->ItemIndex(), -1);
+            if (frameID >= 0)
+                SelectFrame(frameID);
+        }
+        break;
+    case koStyleList:
+        if (auto *styles = qobject_cast<TksBarListItem *>(OperationManager()->ItemOfOperation(koStyleList)))
+            gdStyleManager()->SetStyle(styles->ItemIndex());
+        break;
+    case koKestrune:
+        SelectFrame(IDInternetExplorer);
+        repaint();
+        OperationManager()->Execute(koIEHome);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::StyleChanged(int Style)
+{
+    if (Style < gdsStandard || Style > gdsFlat)
+        return;
+    if (auto *styles = qobject_cast<TksBarListItem *>(FindItem("biStyleList")))
+        styles->SetItemIndex(Style);
+    static const TksBarManagerStyle barStyles[] = {bmsStandard, bmsEnhanced, bmsFlat};
+    ksBarManager->SetStyle(barStyles[Style]);
+}

@@ -1,0 +1,286 @@
+#include "bars/ksBar.h"
+#include "bars/ksBarItems.h"
+#include "examples/ExamplePages.h"
+#include "pages/FeaturePages.h"
+#include "platform/ImageList.h"
+#include "shell/Main.h"
+#include "shell/ksFrames.h"
+#include "shell/ksOperations.h"
+#include "shell/ksgdStyleManager.h"
+#include "shell/maindm.h"
+
+#include <QSplitter>
+#include <QtTest>
+
+namespace {
+
+class TRecorder : public IksOperationListener
+{
+public:
+    void ExecuteOperation(int Operation) override { Heard.append(Operation); }
+    QList<int> Heard;
+};
+
+// The part of the main window's definition these tests need.
+void ReadTestComponents(TfrmMain *Form)
+{
+    auto button = [Form](const char *name) {
+        auto *item = new TksBarButton(Form);
+        item->SetName(name);
+        return item;
+    };
+    for (const char *name : {"biExit", "biFileNew", "biFilePrint", "biFilePageSetup", "biFilePrintPreview"})
+        button(name);
+    auto *styles = new TksBarListItem(Form);
+    styles->SetName("biStyleList");
+    styles->SetItems({"Standard", "Enhanced", "Flat"});
+    auto *views = new TksBarListItem(Form);
+    views->SetName("biViews");
+    for (const char *name : {"MainMenu", "StatusBar", "Help"})
+        Form->ksBarManager->Bars()->Add()->SetName(name);
+}
+
+} // namespace
+
+// A page that prints, to follow the printer's current link.
+class TPrintablePage : public TksFrame
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TPrintablePage(QWidget *AOwner = nullptr)
+        : TksFrame(AOwner)
+    { }
+    QString ReportLinkName() const override { return "rlRichEdit"; }
+    QObject *PrintableComponent() const override { return ClientArea(); }
+};
+
+class tst_TfrmMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        delete AccessFrameManager(arCurrent);
+        delete AccessOperationManager(arCurrent);
+        delete AccessgdStyleManager(arCurrent);
+        RegisterFeaturePages();
+        RegisterExamplePages();
+    }
+
+    void pagesAreRegisteredInIdOrder_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("image");
+        QTest::addColumn<int>("group");
+        QTest::newRow("welcome") << 0 << 0 << "TfrmWelcomeToCorvane4"
+                                 << "What's new in version 4" << 0 << 0;
+        QTest::newRow("bar options") << 1 << 1 << "TfrmBarOptions"
+                                     << "Tavrelin and Quorrel" << 1 << 0;
+        QTest::newRow("bar items") << 2 << 2 << "TfrmBarItems"
+                                   << "Corvane Items" << 2 << 0;
+        QTest::newRow("side bar") << 3 << 3 << "TfrmSideBar"
+                                  << "Pellisar" << 3 << 0;
+        QTest::newRow("editor") << 4 << 10 << "TfrmEditorExample"
+                                << "WordPad" << 4 << 1;
+        QTest::newRow("browser") << 5 << 11 << "TfrmIE"
+                                 << "Internet Explorer" << 5 << 1;
+        QTest::newRow("database") << 6 << 12 << "TfrmDB"
+                                  << "DB Application" << 6 << 1;
+    }
+
+    void pagesAreRegisteredInIdOrder()
+    {
+        QFETCH(int, index);
+        QFETCH(int, id);
+        QFETCH(QString, className);
+        QFETCH(QString, caption);
+        QFETCH(int, image);
+        QFETCH(int, group);
+        RegisterFeaturePages(); // a second start-up call registers nothing more
+        QCOMPARE(FrameManager()->Count(), 7);
+        TksFrameInfo *info = FrameManager()->Items(index);
+        QCOMPARE(info->FrameID, id);
+        QCOMPARE(QString::fromLatin1(info->FrameClass->className()), className);
+        QCOMPARE(info->Caption, caption);
+        QCOMPARE(info->SideBarImage, image);
+        QCOMPARE(info->SideBarGroup, group);
+    }
+
+    void showingTheWindowShowsTheWelcomePage()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr, ReadTestComponents);
+        QCOMPARE(form.windowTitle(), QString("Corvane Features Demo"));
+        QCOMPARE(FrameManager()->ActiveInfo(), nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(FrameManager()->FindFrameInfo(0)->IsActive());
+        TksFrame *welcome = FrameManager()->ActiveFrame();
+        QCOMPARE(welcome->parentWidget(), form.plClient);
+        QCOMPARE(welcome->Caption(), QString(" What's new in version 4"));
+        QVERIFY(welcome->isVisible());
+        QCOMPARE(welcome->geometry(), form.plClient->rect());
+        QCOMPARE(form.SideBarHost->width(), 157);
+        QCOMPARE(form.SplitterSideBar->handleWidth(), 4);
+        // Only the welcome page exists: the others are created on first show.
+        QCOMPARE(form.plClient->findChildren<TksFrame *>().size(), 1);
+    }
+
+    void startUpBindsItemsAndBarsAndSetsTheFlatLook()
+    {
+        TfrmMain form(nullptr, ReadTestComponents);
+        TksOperationManager *operations = OperationManager();
+        QVERIFY(operations->IsListener(&form));
+        QCOMPARE(operations->ItemOfOperation(3), form.FindItem("biFileNew"));
+        QCOMPARE(operations->OperationOfItem(form.FindItem("biExit")), 1);
+        QCOMPARE(operations->ItemOfOperation(4), nullptr); // biFileOpen is not on this form
+        QCOMPARE(operations->BarOfID(0), form.ksBarManager->BarByName("MainMenu"));
+        QCOMPARE(operations->BarOfID(8), form.ksBarManager->BarByName("StatusBar"));
+        QCOMPARE(operations->BarBindingCount(), 2); // "Help" has no bar number
+        QCOMPARE(gdStyleManager()->Style(), 2);
+        QCOMPARE(form.ksBarManager->Style(), bmsFlat);
+        QCOMPARE(qobject_cast<TksBarListItem *>(form.FindItem("biStyleList"))->ItemIndex(), 2);
+
+        TRecorder recorder;
+        operations->AddListener(&recorder);
+        form.FindItem("biFileNew")->Click();
+        QCOMPARE(recorder.Heard, QList<int>({3}));
+        operations->RemoveListener(&recorder);
+    }
+
+    void destroyingTheWindowLeavesBothManagers()
+    {
+        {
+            TfrmMain form(nullptr, ReadTestComponents);
+            form.show();
+        }
+        QCOMPARE(OperationManager()->ListenerCount(), 0);
+        QVERIFY(!gdStyleManager()->HasListeners());
+    }
+
+    void theStyleListDrivesEveryListener_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("barStyle");
+        QTest::newRow("standard") << 0 << int(bmsStandard);
+        QTest::newRow("enhanced") << 1 << int(bmsEnhanced);
+        QTest::newRow("flat") << 2 << int(bmsFlat);
+    }
+
+    void theStyleListDrivesEveryListener()
+    {
+        QFETCH(int, style);
+        QFETCH(int, barStyle);
+        TfrmMain form(nullptr, ReadTestComponents);
+        form.show();
+        auto *styles = qobject_cast<TksBarListItem *>(form.FindItem("biStyleList"));
+        gdStyleManager()->SetStyle(style == 0 ? 1 : 0); // start from another look
+        styles->SetItemIndex(style);
+        OperationManager()->Execute(63);
+        QCOMPARE(gdStyleManager()->Style(), style);
+        QCOMPARE(int(form.ksBarManager->Style()), barStyle);
+        QCOMPARE(styles->ItemIndex(), style);
+    }
+
+    void viewsListMarksTheActivePageAndSwitchesPages()
+    {
+        TfrmMain form(nullptr, ReadTestComponents);
+        form.show();
+        form.SelectFrame(10);
+        auto *views = qobject_cast<TksBarListItem *>(form.FindItem("biViews"));
+        QVERIFY(views->OnGetData);
+        views->OnGetData(views);
+        QCOMPARE(views->Items(),
+            QStringList({"-", "What's new in version 4", "Tavrelin and Quorrel", "Corvane Items", "Pellisar",
+                "-", "WordPad", "Internet Explorer", "DB Application"}));
+        QCOMPARE(views->DataIndex(), 4);
+
+        views->SetItemIndex(views->Items().indexOf("Internet Explorer"));
+        OperationManager()->Execute(54);
+        QCOMPARE(FrameManager()->ActiveInfo()->FrameID, 11);
+        views->SetItemIndex(0); // a separator selects nothing
+        OperationManager()->Execute(54);
+        QCOMPARE(FrameManager()->ActiveInfo()->FrameID, 11);
+    }
+
+    void theWebItemOpensTheBrowserAndGoesHome()
+    {
+        TfrmMain form(nullptr, ReadTestComponents);
+        form.show();
+        TRecorder recorder;
+        OperationManager()->AddListener(&recorder);
+        OperationManager()->Execute(88);
+        QCOMPARE(FrameManager()->ActiveInfo()->FrameID, 11);
+        QCOMPARE(recorder.Heard, QList<int>({88, 93}));
+        OperationManager()->RemoveListener(&recorder);
+    }
+
+    void exitClosesTheWindow()
+    {
+        TfrmMain form(nullptr, ReadTestComponents);
+        form.show();
+        QVERIFY(form.isVisible());
+        form.FindItem("biExit")->Click();
+        QVERIFY(!form.isVisible());
+    }
+
+    void printItemsFollowTheShownPagesReportLink()
+    {
+        FrameManager()->RegisterFrame<TPrintablePage>(20, "Printable", 0, 1);
+        TfrmMain form(nullptr, ReadTestComponents);
+        QObject link;
+        link.setObjectName("RLRICHEDIT"); // found ignoring case
+        link.setProperty("ReportTitleText", QString());
+        QObject other;
+        other.setObjectName("rlksDBGrid");
+        form.ReportLinks = {&other, &link};
+        form.show();
+        auto printEnabled = [&form] {
+            QList<bool> enabled;
+            for (const char *name : {"biFilePrint", "biFilePageSetup", "biFilePrintPreview"})
+                enabled << form.FindItem(name)->Enabled();
+            return enabled;
+        };
+        QCOMPARE(printEnabled(), QList<bool>({false, false, false}));
+        QCOMPARE(form.CurrentPrinterLink, nullptr);
+
+        form.SelectFrame(20);
+        TksFrame *page = FrameManager()->ActiveFrame();
+        QCOMPARE(printEnabled(), QList<bool>({true, true, true}));
+        QCOMPARE(form.CurrentPrinterLink.data(), &link);
+        QCOMPARE(link.property("Component").value<QObject *>(), page->ClientArea());
+        QCOMPARE(link.property("ReportTitleText").toString(), QString(" Printable"));
+
+        // The page already shown: not shown again, but the printer's link is refreshed.
+        form.CurrentPrinterLink = nullptr;
+        link.setProperty("ReportTitleText", QString());
+        form.SelectFrame(20);
+        QCOMPARE(FrameManager()->ActiveFrame(), page);
+        QVERIFY(page->isVisible());
+        QCOMPARE(form.CurrentPrinterLink.data(), &link);
+        QCOMPARE(link.property("ReportTitleText").toString(), QString(" Printable"));
+
+        form.SelectFrame(0);
+        QCOMPARE(printEnabled(), QList<bool>({false, false, false}));
+        QCOMPARE(form.CurrentPrinterLink, nullptr);
+    }
+
+    void animationFileLiesNextToTheExecutable()
+    {
+        TdmMain dm;
+        QCOMPARE(dmMain(), &dm);
+        QCOMPARE(QFileInfo(dm.AnimationFileName()).absolutePath(), QCoreApplication::applicationDirPath());
+        QCOMPARE(QFileInfo(dm.AnimationFileName()).fileName(), QString("ks.avi"));
+        QCOMPARE(QFileInfo(TdmMain::ProductsFileName()).fileName(), QString("products.dat"));
+        QCOMPARE(dm.SideBarLargeImages->Width(), 32);
+        QCOMPARE(dm.BarManagerImages->Width(), 16);
+    }
+};
+
+QTEST_MAIN(tst_TfrmMain)
+#include "tst_TfrmMain.moc"
