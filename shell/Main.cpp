@@ -10,9 +10,42 @@
 #include "shell/ksOperations.h"
 #include "shell/ksgdStyleManager.h"
 
+#include <QPainter>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
+
+namespace {
+
+// a * b / c rounded half away from zero, as the strip's band arithmetic expects.
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    const long long p = static_cast<long long>(a) * b;
+    const long long magnitude = (std::llabs(p) + std::llabs(c) / 2) / std::llabs(c);
+    return int((p < 0) != (c < 0) ? -magnitude : magnitude);
+}
+
+// "Corvane" written upwards in light grey on black: black is the transparent colour.
+QPixmap MakeGoStripBitmap()
+{
+    QFont font = MakeFont("Tahoma", 14, true);
+    const int length = QFontMetrics(font).horizontalAdvance("Corvane") + 8;
+    QPixmap bitmap(18, length);
+    bitmap.fill(Qt::black);
+    QPainter p(&bitmap);
+    p.setFont(font);
+    p.setPen(QColor(0xC0, 0xC0, 0xC0));
+    p.translate(0, length);
+    p.rotate(-90);
+    p.drawText(QRect(0, 0, length, 18), Qt::AlignCenter, "Corvane");
+    return bitmap;
+}
+
+} // namespace
 
 TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     : QWidget(AParent)
@@ -79,6 +112,18 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     ksBarDockControl->SetBarManager(ksBarManager);
     allLayout->addWidget(ksBarDockControl);
 
+    iBars4 = MakeGoStripBitmap();
+
+    StatusLargeButtonTimer = new QTimer(this);
+    StatusLargeButtonTimer->setInterval(500);
+    connect(StatusLargeButtonTimer, &QTimer::timeout, this, &TfrmMain::StatusLargeButtonTimerTimer);
+    ProgressTimer = new QTimer(this);
+    ProgressTimer->setInterval(20);
+    connect(ProgressTimer, &QTimer::timeout, this, &TfrmMain::ProgressTimerTimer);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+
     if (ReadComponents)
         ReadComponents(this);
     PlaceFormDocks();
@@ -136,6 +181,18 @@ void TfrmMain::FormCreate()
         filterDate->SetText(QString());
     if (auto *views = qobject_cast<TCustomksBarContainerItem *>(FindItem("biViews")))
         views->OnGetData = [this](QObject *Sender) { biViewsGetData(Sender); };
+    if (auto *go = qobject_cast<TCustomksBarSubItem *>(FindItem("biGo")))
+        go->OnPaintBar
+            = [this](QObject *Sender, QPainter *Canvas, const QRect &R) { biGoPaintBar(Sender, Canvas, R); };
+    if (auto *sample = qobject_cast<TCustomksBarSubItem *>(FindItem("biSampleSubItem")))
+        sample->OnPaintBar = [this](QObject *Sender, QPainter *Canvas, const QRect &R) {
+            biSampleSubItemPaintBar(Sender, Canvas, R);
+        };
+    if (auto *products = qobject_cast<TCustomksBarSubItem *>(FindItem("biProducts")))
+        products->OnDetaching = [this](QObject *Sender) { biProductsDetaching(Sender); };
+    StatusLargeButtonTimer->start();
+    ProgressTimer->start();
+    Timer1->start();
 }
 
 void TfrmMain::FormShow()
@@ -297,4 +354,109 @@ void TfrmMain::StyleChanged(int Style)
         styles->SetItemIndex(Style);
     static const TksBarManagerStyle barStyles[] = {bmsStandard, bmsEnhanced, bmsFlat};
     ksBarManager->SetStyle(barStyles[Style]);
+}
+
+// [SECTION] Demo animations
+
+void TfrmMain::StatusLargeButtonTimerTimer()
+{
+    TksBarItem *button = FindItem("biStatusComponentButton");
+    if (!button)
+        return;
+    const int current = button->property("LargeImageIndex").toInt();
+    button->setProperty("LargeImageIndex", current == -1 ? FComponentImage : -1);
+}
+
+void TfrmMain::ProgressTimerTimer()
+{
+    TksBarItem *progress = FindItem("biStatusDocumentProgress");
+    if (!progress)
+        return;
+    const int position = progress->property("Position").toInt();
+    if (position == 100)
+        FProgressStep = -1;
+    if (position == 0)
+        FProgressStep = 1;
+    progress->setProperty("Position", position + FProgressStep);
+}
+
+void TfrmMain::Timer1Timer()
+{
+    TksBarItem *progress = FindItem("biSampleProgressItem");
+    if (!progress)
+        return;
+    if (progress->property("Position").toInt() == 100)
+        progress->setProperty("Position", 0);
+    const int step = progress->property("Step").toInt();
+    progress->setProperty("Position", progress->property("Position").toInt() + step);
+}
+
+QList<TfrmMain::TGradientBand> TfrmMain::GradientBands(const QRect &R, const QColor &From, const QColor &To)
+{
+    QList<TGradientBand> bands;
+    bands.reserve(256);
+    const int height = R.height();
+    int top = R.top();
+    for (int i = 0; i < 256; ++i) {
+        const int bottom = R.top() + MulDiv(i + 1, height, 256);
+        const QColor color(From.red() + MulDiv(i, To.red() - From.red(), 255),
+            From.green() + MulDiv(i, To.green() - From.green(), 255),
+            From.blue() + MulDiv(i, To.blue() - From.blue(), 255));
+        bands.append({QRect(R.left(), top, R.width(), bottom - top), color});
+        top = bottom;
+    }
+    return bands;
+}
+
+QRect TfrmMain::StripBitmapRect(const QRect &R, const QSize &Bitmap)
+{
+    // R's right and bottom are exclusive here, as the strip's rectangle is given.
+    const int right = R.left() + R.width();
+    const int bottom = R.top() + R.height();
+    const int top = bottom - Bitmap.height();
+    if (top < 1)
+        return QRect();
+    return QRect((R.left() + right - Bitmap.width()) / 2, top, Bitmap.width(), Bitmap.height());
+}
+
+static void PaintGradient(QPainter *Canvas, const QRect &R, const QColor &From, const QColor &To)
+{
+    for (const TfrmMain::TGradientBand &band : TfrmMain::GradientBands(R, From, To))
+        if (!band.Rect.isEmpty())
+            Canvas->fillRect(band.Rect, band.Color);
+}
+
+void TfrmMain::biGoPaintBar(QObject *, QPainter *Canvas, const QRect &R)
+{
+    PaintGradient(Canvas, R, QColor(0, 0, 0), QColor(0, 0, 255));
+    const QRect place = StripBitmapRect(R, iBars4.size());
+    if (place.isNull())
+        return;
+    QPixmap picture = iBars4;
+    picture.setMask(picture.createMaskFromColor(Qt::black));
+    Canvas->drawPixmap(place.topLeft(), picture);
+}
+
+void TfrmMain::biSampleSubItemPaintBar(QObject *, QPainter *Canvas, const QRect &R)
+{
+    PaintGradient(Canvas, R, QColor(0, 0, 128), QColor(0, 255, 255));
+}
+
+void TfrmMain::biProductsDetaching(QObject *)
+{
+    auto *products = qobject_cast<TCustomksBarSubItem *>(FindItem("biProducts"));
+    if (!products || products->DetachingBar() != -1)
+        return;
+    TksBar *bar = ksBarManager->Bars()->Add();
+    bar->SetCaption("Products");
+    bar->SetAllowCustomizing(false);
+    bar->SetHidden(true);
+    bar->SetMultiLine(true);
+    products->SetDetachingBar(bar->Index());
+    TksBarItemLinks *source = products->ItemLinks();
+    for (int i = 0; i < source->Count(); ++i) {
+        auto *link = static_cast<TksBarItemLink *>(source->Items(i));
+        if (link->Item() && QLatin1String(link->Item()->metaObject()->className()) == "TksBarInPlaceSubItem")
+            bar->ItemLinks()->Add()->Assign(link);
+    }
 }

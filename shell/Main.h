@@ -10,11 +10,14 @@
 #include "shell/ksOperationTypes.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class QPainter;
 class QSplitter;
+class QTimer;
 class TksBarDockControl;
 class TksBarItem;
 class TksBarManager;
@@ -58,6 +61,40 @@ public:
     QList<QPointer<QObject>> ReportLinks;
     // The link the printer prints, as SelectFrame last set it.
     QPointer<QObject> CurrentPrinterLink;
+
+    // [SECTION] Demo animations
+    // The status bar's blinking component button (500 ms), its progress bar running back and
+    // forth (20 ms) and the sample progress item (300 ms). The handlers work on the items'
+    // properties ("LargeImageIndex", "Position", "Step"), so a missing item is skipped.
+    QTimer *StatusLargeButtonTimer = nullptr;
+    QTimer *ProgressTimer = nullptr;
+    QTimer *Timer1 = nullptr;
+    void StatusLargeButtonTimerTimer();
+    void ProgressTimerTimer();
+    void Timer1Timer();
+    // The large image of the palette component last clicked; -1 before any.
+    int ComponentImage() const { return FComponentImage; }
+    void SetComponentImage(int Value) { FComponentImage = Value; }
+
+    // The side strips of the "&Go" menu and of the sample sub item.
+    void biGoPaintBar(QObject *Sender, QPainter *Canvas, const QRect &R);
+    void biSampleSubItemPaintBar(QObject *Sender, QPainter *Canvas, const QRect &R);
+    // The tall narrow picture drawn at the bottom of the "&Go" strip; black is transparent.
+    QPixmap iBars4;
+
+    // The first detaching of "Products" creates its bar; later ones reuse it.
+    void biProductsDetaching(QObject *Sender);
+
+    struct TGradientBand
+    {
+        QRect Rect;
+        QColor Color;
+    };
+    // R cut into 256 horizontal bands running from From at the top to To at the bottom.
+    static QList<TGradientBand> GradientBands(const QRect &R, const QColor &From, const QColor &To);
+    // Where iBars4 goes in a strip: centred, bottom-aligned; an empty rectangle when it does
+    // not fit.
+    static QRect StripBitmapRect(const QRect &R, const QSize &Bitmap);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -9,6 +9,7 @@
 #include "shell/ksgdStyleManager.h"
 #include "shell/maindm.h"
 
+#include <QPainter>
 #include <QSplitter>
 #include <QtTest>
 
@@ -268,6 +269,155 @@ private slots:
         form.SelectFrame(0);
         QCOMPARE(printEnabled(), QList<bool>({false, false, false}));
         QCOMPARE(form.CurrentPrinterLink, nullptr);
+    }
+
+    void statusProgressRunsBackAndForth()
+    {
+        TfrmMain form(nullptr, [](TfrmMain *Form) {
+            auto *progress = new TksBarItem(Form);
+            progress->SetName("biStatusDocumentProgress");
+            progress->setProperty("Position", 98);
+        });
+        form.ProgressTimer->stop();
+        TksBarItem *progress = form.FindItem("biStatusDocumentProgress");
+        QList<int> positions;
+        auto tick = [&](int times) {
+            for (int i = 0; i < times; ++i) {
+                form.ProgressTimerTimer();
+                positions << progress->property("Position").toInt();
+            }
+        };
+        tick(4);
+        progress->setProperty("Position", 1);
+        tick(3);
+        QCOMPARE(positions, QList<int>({99, 100, 99, 98, 0, 1, 2}));
+    }
+
+    void sampleProgressStepsAndWraps_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("steps") << 50 << 60;
+        QTest::newRow("wraps at 100") << 100 << 10;
+        QTest::newRow("from 0") << 0 << 10;
+    }
+
+    void sampleProgressStepsAndWraps()
+    {
+        QFETCH(int, position);
+        QFETCH(int, expected);
+        TfrmMain form(nullptr, [position](TfrmMain *Form) {
+            auto *progress = new TksBarItem(Form);
+            progress->SetName("biSampleProgressItem");
+            progress->setProperty("Position", position);
+            progress->setProperty("Step", 10);
+        });
+        form.Timer1->stop();
+        form.Timer1Timer();
+        QCOMPARE(form.FindItem("biSampleProgressItem")->property("Position").toInt(), expected);
+    }
+
+    void componentButtonBlinksTheLastClickedImage()
+    {
+        TfrmMain form(nullptr, [](TfrmMain *Form) {
+            auto *button = new TksBarItem(Form);
+            button->SetName("biStatusComponentButton");
+            button->setProperty("LargeImageIndex", -1);
+        });
+        form.StatusLargeButtonTimer->stop();
+        TksBarItem *button = form.FindItem("biStatusComponentButton");
+        QCOMPARE(form.ComponentImage(), -1);
+        form.StatusLargeButtonTimerTimer(); // nothing clicked yet: stays empty
+        QCOMPARE(button->property("LargeImageIndex").toInt(), -1);
+        form.SetComponentImage(5);
+        QList<int> shown;
+        for (int i = 0; i < 3; ++i) {
+            form.StatusLargeButtonTimerTimer();
+            shown << button->property("LargeImageIndex").toInt();
+        }
+        QCOMPARE(shown, QList<int>({5, -1, 5}));
+    }
+
+    void stripGradientCoversTheStripInOrder_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("taller than the bands") << 300;
+        QTest::newRow("shorter than the bands") << 100;
+        QTest::newRow("exactly one pixel per band") << 256;
+    }
+
+    void stripGradientCoversTheStripInOrder()
+    {
+        QFETCH(int, height);
+        const QRect strip(3, 10, 22, height);
+        const auto bands = TfrmMain::GradientBands(strip, QColor(0, 0, 128), QColor(0, 255, 255));
+        QCOMPARE(bands.size(), 256);
+        QCOMPARE(bands.first().Color, QColor(0, 0, 128));
+        QCOMPARE(bands.last().Color, QColor(0, 255, 255));
+        int top = strip.top();
+        for (const auto &band : bands) {
+            QCOMPARE(band.Rect.top(), top);
+            QCOMPARE(band.Rect.left(), strip.left());
+            QCOMPARE(band.Rect.width(), strip.width());
+            QVERIFY(band.Rect.height() >= 0);
+            top += band.Rect.height();
+        }
+        QCOMPARE(top, strip.top() + strip.height());
+        // Colours run monotonically from start to end.
+        for (int i = 1; i < bands.size(); ++i)
+            QVERIFY(bands[i].Color.green() >= bands[i - 1].Color.green());
+    }
+
+    void goStripDrawsTheBitmapOnlyWhereItFits()
+    {
+        QCOMPARE(TfrmMain::StripBitmapRect(QRect(0, 0, 22, 300), QSize(18, 80)), QRect(2, 220, 18, 80));
+        QCOMPARE(TfrmMain::StripBitmapRect(QRect(0, 0, 22, 81), QSize(18, 80)), QRect(2, 1, 18, 80));
+        QVERIFY(TfrmMain::StripBitmapRect(QRect(0, 0, 22, 80), QSize(18, 80)).isNull());
+
+        TfrmMain form;
+        QImage image(22, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            form.biGoPaintBar(nullptr, &painter, image.rect());
+        }
+        QCOMPARE(image.pixelColor(0, 0), QColor(0, 0, 0));
+        QCOMPARE(image.pixelColor(0, 399), QColor(0, 0, 255));
+        // The bitmap's black is transparent: its corner shows the gradient of that row.
+        const QRect place = TfrmMain::StripBitmapRect(image.rect(), form.iBars4.size());
+        QVERIFY(!place.isNull());
+        QCOMPARE(image.pixelColor(place.topLeft()), image.pixelColor(0, place.top()));
+        // and its text is drawn: some pixel inside differs from the gradient row.
+        bool drawn = false;
+        for (int y = place.top(); y <= place.bottom() && !drawn; ++y)
+            for (int x = place.left(); x <= place.right() && !drawn; ++x)
+                drawn = image.pixelColor(x, y) != image.pixelColor(0, y);
+        QVERIFY(drawn);
+    }
+
+    void detachingProductsTwiceCreatesOneBar()
+    {
+        TfrmMain form(nullptr, [](TfrmMain *Form) {
+            auto *products = new TksBarSubItem(Form);
+            products->SetName("biProducts");
+            products->SetDetachable(true);
+            auto *plain = new TksBarButton(Form);
+            plain->SetName("biPlain");
+            products->ItemLinks()->Add()->SetItem(plain);
+        });
+        auto *products = qobject_cast<TksBarSubItem *>(form.FindItem("biProducts"));
+        const int barsBefore = form.ksBarManager->Bars()->Count();
+        QVERIFY(products->OnDetaching);
+        products->OnDetaching(products);
+        products->OnDetaching(products);
+        QCOMPARE(form.ksBarManager->Bars()->Count(), barsBefore + 1);
+        auto *bar = static_cast<TksBar *>(form.ksBarManager->Bars()->Items(barsBefore));
+        QCOMPARE(products->DetachingBar(), barsBefore);
+        QCOMPARE(bar->Caption(), QString("Products"));
+        QVERIFY(bar->Hidden());
+        QVERIFY(bar->MultiLine());
+        QVERIFY(!bar->AllowCustomizing());
+        QCOMPARE(bar->ItemLinks()->Count(), 0); // only in-place sub items are copied
     }
 
     void animationFileLiesNextToTheExecutable()
