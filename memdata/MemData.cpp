@@ -1,0 +1,808 @@
+#include "memdata/MemData.h"
+
+#include "platform/FormReader.h"
+#include "platform/Format.h"
+
+#include <QBuffer>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+// [SECTION] Comparing values in record blocks
+
+namespace {
+
+struct TFoldTable
+{
+    uint8_t Upper[256];
+    TFoldTable()
+    {
+        for (int c = 0; c < 256; ++c) {
+            int u = c;
+            if (c >= 'a' && c <= 'z')
+                u = c - 32;
+            else if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+                u = c - 32;
+            Upper[c] = uint8_t(u);
+        }
+    }
+};
+const TFoldTable Fold;
+
+inline int Sign(qint64 v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+// Zero-terminated (or MaxA / MaxB long) 8-bit strings.
+int CompareZ(const uint8_t *A, int MaxA, const uint8_t *B, int MaxB, bool CaseInsensitive)
+{
+    for (int i = 0;; ++i) {
+        const int a = i < MaxA ? A[i] : 0;
+        const int b = i < MaxB ? B[i] : 0;
+        const int fa = CaseInsensitive ? Fold.Upper[a] : a;
+        const int fb = CaseInsensitive ? Fold.Upper[b] : b;
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
+        if (a == 0)
+            return 0;
+    }
+}
+
+// The string against the first KeyLen characters only.
+int ComparePrefix(const uint8_t *A, int MaxA, const uint8_t *Key, int KeyLen, bool CaseInsensitive)
+{
+    for (int i = 0; i < KeyLen; ++i) {
+        const int a = i < MaxA ? A[i] : 0;
+        if (a == 0)
+            return -1;
+        const int fa = CaseInsensitive ? Fold.Upper[a] : a;
+        const int fb = CaseInsensitive ? Fold.Upper[Key[i]] : Key[i];
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
+    }
+    return 0;
+}
+
+template<class T> T Read(const uint8_t *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return qFromLittleEndian(v);
+}
+
+template<class T> int Cmp(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+const QString *WideAt(const uint8_t *p)
+{
+    const QString *w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+bool IsIntegerType(TFieldType T)
+{
+    return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint;
+}
+
+qint64 ReadInteger(TFieldType T, const uint8_t *p)
+{
+    switch (T) {
+    case ftSmallint:
+        return Read<qint16>(p);
+    case ftWord:
+        return Read<quint16>(p);
+    case ftLargeint:
+        return Read<qint64>(p);
+    default:
+        return Read<qint32>(p);
+    }
+}
+
+void WriteInteger(TFieldType T, uint8_t *p, qint64 v)
+{
+    switch (T) {
+    case ftSmallint: {
+        const qint16 x = qToLittleEndian(qint16(v));
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case ftWord: {
+        const quint16 x = qToLittleEndian(quint16(v));
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case ftLargeint: {
+        const qint64 x = qToLittleEndian(v);
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    default: {
+        const qint32 x = qToLittleEndian(qint32(v));
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+int TksMemData::CompareBlocks(
+    const TField *Field, const uint8_t *A, const uint8_t *B, bool CaseInsensitive) const
+{
+    const int off = Field->RecordOffset();
+    const bool fa = A[off] == 1, fb = B[off] == 1;
+    if (!fa || !fb)
+        return int(fa) - int(fb);
+    const uint8_t *pa = A + off + 1, *pb = B + off + 1;
+    switch (Field->DataType()) {
+    case ftString:
+    case ftFixedChar:
+        return CompareZ(pa, Field->DataSize(), pb, Field->DataSize(), CaseInsensitive);
+    case ftWideString: {
+        const QString *wa = WideAt(pa), *wb = WideAt(pb);
+        const int c = QString::compare(wa ? *wa : QString(), wb ? *wb : QString(),
+            CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return Sign(c);
+    }
+    case ftSmallint:
+    case ftWord:
+    case ftInteger:
+    case ftAutoInc:
+    case ftDate:
+    case ftTime:
+    case ftLargeint:
+        return Cmp(ReadInteger(Field->DataType(), pa), ReadInteger(Field->DataType(), pb));
+    case ftBoolean:
+        return Cmp(Read<quint16>(pa) != 0, Read<quint16>(pb) != 0);
+    case ftFloat:
+    case ftCurrency:
+    case ftDateTime: {
+        double a, b;
+        std::memcpy(&a, pa, sizeof a);
+        std::memcpy(&b, pb, sizeof b);
+        return Cmp(a, b);
+    }
+    case ftBCD: {
+        TBcd a, b;
+        std::memcpy(&a, pa, sizeof a);
+        std::memcpy(&b, pb, sizeof b);
+        return BcdCompare(a, b);
+    }
+    default:
+        return 0;
+    }
+}
+
+// [SECTION] Persistent image and indexes
+
+TksMemPersistent::TksMemPersistent(TksMemData *AMemData)
+    : QObject(AMemData)
+    , FMemData(AMemData)
+{ }
+
+void TksMemPersistent::SaveData()
+{
+    FData = FMemData->Active() ? FMemData->SaveToBuffer() : QByteArray();
+}
+
+TksMemIndex::TksMemIndex(TCollection *ACollection)
+    : TCollectionItem(ACollection)
+{ }
+
+void TksMemIndex::SetFieldName(const QString &Value)
+{
+    if (FFieldName == Value)
+        return;
+    FFieldName = Value;
+    FValid = false;
+    FOrder.clear();
+    Changed(false);
+}
+
+TksMemIndexes::TksMemIndexes(TksMemData *AOwner)
+    : TOwnedCollection<TksMemIndex>(AOwner)
+{ }
+
+TksMemIndex *TksMemIndexes::IndexOf(const QString &FieldName) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
+            return Items(i);
+    return nullptr;
+}
+
+void TksMemIndexes::Invalidate()
+{
+    for (int i = 0; i < Count(); ++i) {
+        Items(i)->FValid = false;
+        Items(i)->FOrder.clear();
+    }
+}
+
+void TksMemIndexes::Update(TCollectionItem *Item)
+{
+    Invalidate();
+}
+
+// [SECTION] TksMemData: the record store
+
+TksMemData::TksMemData(QObject *AOwner)
+    : TDataSet(AOwner)
+    , FIndexes(new TksMemIndexes(this))
+    , FPersistent(new TksMemPersistent(this))
+{
+    FRecIdField = new TIntegerField(this);
+    FRecIdField->SetFieldName(QStringLiteral("RecId"));
+    FRecIdField->SetVisible(false);
+    FRecIdField->SetDataSet(this);
+    connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
+        if (!name.isEmpty())
+            FRecIdField->SetName(name + QStringLiteral("RecId"));
+    });
+}
+
+TksMemData::~TksMemData()
+{
+    Destroying();
+    if (Active())
+        Close();
+}
+
+void TksMemData::InternalOpen()
+{
+    FAutoFill.clear();
+    for (TField *f : FieldList()) {
+        if (f->FieldKind() != fkData)
+            continue;
+        if (!IsSupportedType(f->DataType()))
+            throw EDatabaseError(Format("Unsupported field type: %s", {f->FieldName()}));
+        if (IsIntegerType(f->DataType())
+            && (f->DataType() == ftAutoInc || f->FieldName().toUpper() == QLatin1String("RECID")))
+            FAutoFill.push_back({f, 0});
+    }
+    FreeAllRecords();
+    FNextBookmark = 1;
+    FFiltering = bool(FOnFilterRecord);
+}
+
+void TksMemData::InternalClose()
+{
+    FreeAllRecords();
+    FNextBookmark = 1;
+}
+
+void TksMemData::OpenCompleted()
+{
+    if (FPersistent->Option() == poActive && FPersistent->HasData() && !FInPersistentLoad && !IsLoading())
+        LoadFromBuffer(FPersistent->Data());
+}
+
+void TksMemData::Loaded()
+{
+    TDataSet::Loaded();
+    if (FPersistent->Option() == poLoad && Active() && FPersistent->HasData())
+        LoadFromBuffer(FPersistent->Data());
+}
+
+void TksMemData::FreeAllRecords()
+{
+    for (uint8_t *r : FRecords)
+        FreeRecord(r);
+    for (QList<QByteArray> *b : FBlobs)
+        delete b;
+    FRecords.clear();
+    FBlobs.clear();
+    FBookmarks.clear();
+    FPass.clear();
+    FFilterList.clear();
+    FIndexes->Invalidate();
+}
+
+int TksMemData::ViewCount() const
+{
+    return FFiltering ? int(FFilterList.size()) : int(FRecords.size());
+}
+
+uint8_t *TksMemData::ViewRecord(int Index) const
+{
+    return FRecords[size_t(Physical(Index))];
+}
+
+QList<QByteArray> *TksMemData::ViewBlobs(int Index) const
+{
+    return FBlobs[size_t(Physical(Index))];
+}
+
+qint32 TksMemData::ViewBookmark(int Index) const
+{
+    return FBookmarks[size_t(Physical(Index))];
+}
+
+int TksMemData::ViewIndexOf(int Position) const
+{
+    if (!FFiltering)
+        return Position;
+    const auto it = std::lower_bound(FFilterList.begin(), FFilterList.end(), Position);
+    return it != FFilterList.end() && *it == Position ? int(it - FFilterList.begin()) : -1;
+}
+
+int TksMemData::IndexOfBookmark(qint32 Bookmark) const
+{
+    const auto it = std::find(FBookmarks.begin(), FBookmarks.end(), Bookmark);
+    return it == FBookmarks.end() ? -1 : ViewIndexOf(int(it - FBookmarks.begin()));
+}
+
+void TksMemData::StoreRecord(uint8_t *Block, QList<QByteArray> *Blobs, int Position, qint32 Bookmark)
+{
+    FRecords.insert(FRecords.begin() + Position, Block);
+    FBlobs.insert(FBlobs.begin() + Position, Blobs);
+    FBookmarks.insert(FBookmarks.begin() + Position, Bookmark);
+    if (FFiltering)
+        FPass.insert(FPass.begin() + Position, 1);
+}
+
+void TksMemData::RemoveRecord(int Position, bool Free)
+{
+    if (Free) {
+        FreeRecord(FRecords[size_t(Position)]);
+        delete FBlobs[size_t(Position)];
+    }
+    FRecords.erase(FRecords.begin() + Position);
+    FBlobs.erase(FBlobs.begin() + Position);
+    FBookmarks.erase(FBookmarks.begin() + Position);
+    if (FFiltering)
+        FPass.erase(FPass.begin() + Position);
+}
+
+void TksMemData::ApplyAutoFill(uint8_t *Block)
+{
+    for (TAutoFill &a : FAutoFill) {
+        const int off = a.Field->RecordOffset();
+        const TFieldType t = a.Field->DataType();
+        if (Block[off] == 1) {
+            const qint64 v = ReadInteger(t, Block + off + 1);
+            if (v > a.Max) {
+                a.Max = v;
+                continue;
+            }
+        }
+        ++a.Max;
+        WriteInteger(t, Block + off + 1, a.Max);
+        Block[off] = 1;
+    }
+}
+
+void TksMemData::RecordsChanged()
+{
+    FIndexes->Invalidate();
+}
+
+int TksMemData::InternalPost(uint8_t *Block, QList<QByteArray> &&Blobs, bool Inserting, int Index)
+{
+    if (Inserting) {
+        ApplyAutoFill(Block);
+    } else {
+        // An edit keeps the numbers the record has; only a cleared one is filled again.
+        for (TAutoFill &a : FAutoFill) {
+            const int off = a.Field->RecordOffset();
+            if (Block[off] == 1) {
+                a.Max = std::max(a.Max, ReadInteger(a.Field->DataType(), Block + off + 1));
+            } else {
+                ++a.Max;
+                WriteInteger(a.Field->DataType(), Block + off + 1, a.Max);
+                Block[off] = 1;
+            }
+        }
+    }
+    const bool anyBlob
+        = std::any_of(Blobs.begin(), Blobs.end(), [](const QByteArray &b) { return !b.isEmpty(); });
+    QList<QByteArray> *blobs = anyBlob ? new QList<QByteArray>(std::move(Blobs)) : nullptr;
+    int position;
+    if (Inserting) {
+        const int n = ViewCount();
+        if (!FFiltering)
+            position = std::clamp(Index, 0, int(FRecords.size()));
+        else
+            position = Index >= 0 && Index < n ? FFilterList[size_t(Index)] : int(FRecords.size());
+        StoreRecord(Block, blobs, position, FNextBookmark++);
+    } else {
+        position = Physical(Index);
+        FreeRecord(FRecords[size_t(position)]);
+        delete FBlobs[size_t(position)];
+        FRecords[size_t(position)] = Block;
+        FBlobs[size_t(position)] = blobs;
+    }
+    if (SortField()) {
+        const int target = SortedPosition(position);
+        if (target != position) {
+            uint8_t *b = FRecords[size_t(position)];
+            QList<QByteArray> *bl = FBlobs[size_t(position)];
+            const qint32 bm = FBookmarks[size_t(position)];
+            RemoveRecord(position, false);
+            StoreRecord(b, bl, target, bm);
+            position = target;
+        }
+    }
+    RecordsChanged();
+    if (FFiltering) {
+        FPass[size_t(position)] = Passes(position) ? 1 : 0;
+        RebuildFilterList();
+    }
+    return ViewIndexOf(position);
+}
+
+void TksMemData::InternalDelete(int Index)
+{
+    RemoveRecord(Physical(Index), true);
+    RecordsChanged();
+    if (FFiltering)
+        RebuildFilterList();
+}
+
+// [SECTION] Sorting
+
+TField *TksMemData::SortField() const
+{
+    if (FSortedField.isEmpty())
+        return nullptr;
+    TField *f = FindField(FSortedField);
+    return f && SortableField(f) ? f : nullptr;
+}
+
+bool TksMemData::SortableField(const TField *Field) const
+{
+    return Field->FieldKind() == fkData && !Field->IsBlob() && Field->RecordOffset() >= 0 && Active();
+}
+
+void TksMemData::SetSortedField(const QString &Value)
+{
+    if (FSortedField == Value)
+        return;
+    FSortedField = Value;
+    if (Active()) {
+        CheckBrowseMode();
+        ApplySort(true);
+    }
+}
+
+void TksMemData::SetSortOptions(TksSortOptions Value)
+{
+    if (FSortOptions == Value)
+        return;
+    FSortOptions = Value;
+    FIndexes->Invalidate();
+    if (Active()) {
+        CheckBrowseMode();
+        ApplySort(true);
+    }
+}
+
+// Where the record at Position belongs among the others: after those that sort before it or
+// equal it, so that a posted record lands next to its equals in arrival order.
+int TksMemData::SortedPosition(int Position) const
+{
+    const TField *f = SortField();
+    const bool ci = FSortOptions.testFlag(soCaseInsensitive);
+    const int sign = FSortOptions.testFlag(soDesc) ? -1 : 1;
+    const uint8_t *b = FRecords[size_t(Position)];
+    // Binary search over the list without Position.
+    int lo = 0, hi = int(FRecords.size()) - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const int real = mid < Position ? mid : mid + 1;
+        if (sign * CompareBlocks(f, FRecords[size_t(real)], b, ci) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void TksMemData::ApplySort(bool KeepCursor)
+{
+    const TField *f = SortField();
+    if (!f || FRecords.size() < 2)
+        return;
+    const qint32 current = CurrentIndex() >= 0 ? ViewBookmark(CurrentIndex()) : 0;
+    const bool ci = FSortOptions.testFlag(soCaseInsensitive);
+    const int sign = FSortOptions.testFlag(soDesc) ? -1 : 1;
+    std::vector<int> order(FRecords.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return sign * CompareBlocks(f, FRecords[size_t(a)], FRecords[size_t(b)], ci) < 0;
+    });
+    std::vector<uint8_t *> records(FRecords.size());
+    std::vector<QList<QByteArray> *> blobs(FRecords.size());
+    std::vector<qint32> bookmarks(FRecords.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        records[i] = FRecords[size_t(order[i])];
+        blobs[i] = FBlobs[size_t(order[i])];
+        bookmarks[i] = FBookmarks[size_t(order[i])];
+    }
+    FRecords.swap(records);
+    FBlobs.swap(blobs);
+    FBookmarks.swap(bookmarks);
+    RecordsChanged();
+    ReapplyFilter();
+    if (KeepCursor) {
+        const int index = current ? IndexOfBookmark(current) : 0;
+        Resync(index >= 0 ? index : 0);
+        DataEvent(deDataSetChange);
+    }
+}
+
+// [SECTION] Filtering
+
+void TksMemData::SetOnFilterRecord(TFilterRecordEvent Value)
+{
+    FOnFilterRecord = std::move(Value);
+    UpdateFilter();
+}
+
+bool TksMemData::Passes(int Position)
+{
+    if (!FOnFilterRecord)
+        return true;
+    QList<QByteArray> none;
+    QList<QByteArray> *blobs = FBlobs[size_t(Position)];
+    SetDirectBlock(FRecords[size_t(Position)], blobs ? blobs : &none);
+    bool accept = true;
+    try {
+        FOnFilterRecord(this, accept);
+    } catch (...) {
+        SetDirectBlock(nullptr, nullptr);
+        throw;
+    }
+    SetDirectBlock(nullptr, nullptr);
+    return accept;
+}
+
+void TksMemData::RebuildFilterList()
+{
+    FFilterList.clear();
+    for (size_t i = 0; i < FPass.size(); ++i)
+        if (FPass[i])
+            FFilterList.push_back(int(i));
+}
+
+void TksMemData::ReapplyFilter()
+{
+    FFiltering = bool(FOnFilterRecord);
+    FPass.clear();
+    FFilterList.clear();
+    if (!FFiltering)
+        return;
+    FPass.resize(FRecords.size());
+    for (size_t i = 0; i < FRecords.size(); ++i)
+        FPass[i] = Passes(int(i)) ? 1 : 0;
+    RebuildFilterList();
+}
+
+void TksMemData::UpdateFilter()
+{
+    if (!Active()) {
+        FFiltering = bool(FOnFilterRecord);
+        return;
+    }
+    CheckBrowseMode();
+    const qint32 current = CurrentIndex() >= 0 ? ViewBookmark(CurrentIndex()) : 0;
+    ReapplyFilter();
+    const int index = current ? IndexOfBookmark(current) : -1;
+    Resync(index >= 0 ? index : 0);
+    DataEvent(deDataSetChange);
+}
+
+// [SECTION] Locate and Lookup
+
+bool TksMemData::MakeSearchKey(TField *Field, const QVariant &Value, TLocateOptions Options, TSearchKey &Key)
+{
+    Key.Field = Field;
+    Key.CaseInsensitive = Options.testFlag(loCaseInsensitive);
+    Key.Partial = Options.testFlag(loPartialKey);
+    switch (Field->DataType()) {
+    case ftString:
+    case ftFixedChar:
+        Key.Text = Value.toString().toLatin1();
+        return true;
+    case ftWideString:
+        Key.WideText = Value.toString();
+        return true;
+    default:
+        break;
+    }
+    Key.Partial = false;
+    Key.Block.assign(size_t(std::max(RecordSize(), 1)), 0);
+    SetDirectBlock(Key.Block.data(), nullptr);
+    SetWritingDirect(true);
+    bool ok = true;
+    try {
+        Field->SetValue(Value);
+    } catch (const Exception &) {
+        ok = false;
+    }
+    SetWritingDirect(false);
+    SetDirectBlock(nullptr, nullptr);
+    return ok && Key.Block[size_t(Field->RecordOffset())] == 1;
+}
+
+int TksMemData::CompareToKey(const uint8_t *Block, const TSearchKey &Key) const
+{
+    const TField *f = Key.Field;
+    const int off = f->RecordOffset();
+    switch (f->DataType()) {
+    case ftString:
+    case ftFixedChar: {
+        if (Block[off] != 1)
+            return -1;
+        const auto *key = reinterpret_cast<const uint8_t *>(Key.Text.constData());
+        if (Key.Partial)
+            return ComparePrefix(
+                Block + off + 1, f->DataSize(), key, int(Key.Text.size()), Key.CaseInsensitive);
+        return CompareZ(Block + off + 1, f->DataSize(), key, int(Key.Text.size()), Key.CaseInsensitive);
+    }
+    case ftWideString: {
+        if (Block[off] != 1)
+            return -1;
+        const QString *w = WideAt(Block + off + 1);
+        QString s = w ? *w : QString();
+        if (Key.Partial)
+            s.truncate(Key.WideText.size());
+        return Sign(
+            QString::compare(s, Key.WideText, Key.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive));
+    }
+    default:
+        return CompareBlocks(f, Block, Key.Block.data(), false);
+    }
+}
+
+int TksMemData::BinaryFind(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options)
+{
+    const QList<TField *> keys = GetFieldList(KeyFields);
+    if (keys.size() != 1 || FFiltering || !KeyValues.isValid() || KeyValues.isNull())
+        return -2;
+    TField *f = keys.first();
+    if (!SortableField(f))
+        return -2;
+    const bool isText
+        = f->DataType() == ftString || f->DataType() == ftWideString || f->DataType() == ftFixedChar;
+    const bool sortCi = FSortOptions.testFlag(soCaseInsensitive);
+    if (isText && Options.testFlag(loCaseInsensitive) != sortCi)
+        return -2;
+    TksMemIndex *index = nullptr;
+    const bool sorted = SortField() == f;
+    if (!sorted) {
+        index = FIndexes->IndexOf(f->FieldName());
+        if (!index)
+            return -2;
+    }
+    TSearchKey key;
+    if (!MakeSearchKey(f, KeyValues, Options, key))
+        return -1;
+    if (!isText)
+        key.CaseInsensitive = false;
+    const int n = int(FRecords.size());
+    if (sorted) {
+        const int sign = FSortOptions.testFlag(soDesc) ? -1 : 1;
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (sign * CompareToKey(FRecords[size_t(mid)], key) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo < n && CompareToKey(FRecords[size_t(lo)], key) == 0 ? lo : -1;
+    }
+    if (!index->FValid || index->FCaseInsensitive != sortCi) {
+        index->FOrder.resize(size_t(n));
+        std::iota(index->FOrder.begin(), index->FOrder.end(), 0);
+        std::stable_sort(index->FOrder.begin(), index->FOrder.end(), [&](int a, int b) {
+            return CompareBlocks(f, FRecords[size_t(a)], FRecords[size_t(b)], sortCi) < 0;
+        });
+        index->FValid = true;
+        index->FCaseInsensitive = sortCi;
+    }
+    const std::vector<int> &order = index->FOrder;
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (CompareToKey(FRecords[size_t(order[size_t(mid)])], key) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < n && CompareToKey(FRecords[size_t(order[size_t(lo)])], key) == 0 ? order[size_t(lo)] : -1;
+}
+
+int TksMemData::ScanFind(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options)
+{
+    const QList<TField *> keys = GetFieldList(KeyFields);
+    const QVariantList values = keys.size() == 1 ? QVariantList {KeyValues} : KeyValues.toList();
+    const int n = ViewCount();
+    int found = -1;
+    WithReadRecord(this, -1, [&] {
+        for (int i = 0; i < n; ++i) {
+            SetReadRecord(i);
+            if (MatchRecord(keys, values, Options)) {
+                found = i;
+                break;
+            }
+        }
+    });
+    return found;
+}
+
+bool TksMemData::Locate(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options)
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    CheckBrowseMode();
+    int found = BinaryFind(KeyFields, KeyValues, Options);
+    if (found == -2)
+        found = ScanFind(KeyFields, KeyValues, Options);
+    if (found < 0)
+        return false;
+    CursorTo(found);
+    return true;
+}
+
+QVariant TksMemData::Lookup(const QString &KeyFields, const QVariant &KeyValues, const QString &ResultFields)
+{
+    const QList<TField *> results = GetFieldList(ResultFields);
+    int found = -1;
+    if (Active()) {
+        found = BinaryFind(KeyFields, KeyValues, {});
+        if (found == -2)
+            found = ScanFind(KeyFields, KeyValues, {});
+    } else {
+        GetFieldList(KeyFields);
+    }
+    if (found < 0) {
+        const TFieldType t = results.first()->DataType();
+        if (t == ftString || t == ftWideString || t == ftFixedChar || t == ftMemo)
+            return QString();
+        return false;
+    }
+    QVariant r;
+    WithReadRecord(this, found, [&] {
+        if (results.size() == 1) {
+            r = results.first()->Value();
+        } else {
+            QVariantList list;
+            for (const TField *f : results)
+                list.append(f->Value());
+            r = list;
+        }
+    });
+    return r;
+}
+
+// [SECTION] Registration
+
+void RegisterMemDataClasses()
+{
+    RegisterComponentClass<TksMemData>();
+    RegisterComponentClass<TDataSource>();
+    RegisterComponentClass<TStringField>();
+    RegisterComponentClass<TWideStringField>();
+    RegisterComponentClass<TSmallintField>();
+    RegisterComponentClass<TIntegerField>();
+    RegisterComponentClass<TWordField>();
+    RegisterComponentClass<TAutoIncField>();
+    RegisterComponentClass<TLargeintField>();
+    RegisterComponentClass<TBooleanField>();
+    RegisterComponentClass<TFloatField>();
+    RegisterComponentClass<TCurrencyField>();
+    RegisterComponentClass<TBCDField>();
+    RegisterComponentClass<TDateField>();
+    RegisterComponentClass<TTimeField>();
+    RegisterComponentClass<TDateTimeField>();
+    RegisterComponentClass<TBlobField>();
+    RegisterComponentClass<TMemoField>();
+    RegisterComponentClass<TGraphicField>();
+}
