@@ -1,0 +1,232 @@
+#pragma once
+// Enumerations of the bar manager and the seam between the model and its presentation.
+//
+// [SECTION] Enumerations
+// Stored layouts hold the ordinals of these enumerations, so their order is fixed. Sets of
+// them are QFlags whose bits are 1 << ordinal, the same bits the layouts store.
+//
+// [SECTION] The presentation seam
+// The model never paints and never creates a window itself. Whatever shows the model (the
+// toolbar and dock widgets, the submenus, the customizing form) plugs in through three
+// interfaces:
+//
+//  - IksBarManagerHost: one per manager, installed with TksBarManager::SetHost(). The model
+//    asks it for a bar control when a bar is shown (CreateBarControl), for a submenu control
+//    when a sub item's links must be shown (CreateSubMenuControl), and for an item control
+//    when a link must be shown in a bar control (CreateItemControl, given the control class
+//    name registered for the item's class). It is told when a dock must re-arrange its rows
+//    or repaint (DockChanged) - once per LockUpdate batch - and when an item's shared state
+//    changed (ItemChanged), which the customizing form needs even for items no link shows.
+//    Without a host the model still works completely as data: bars become Visible without
+//    a control and links get no item controls (the tests and non-visual users run so).
+//
+//  - IksBarControl: a window that shows one TksBarItemLinks (a toolbar for a bar, a submenu
+//    for a sub item or popup menu). The model tells it what changed (BarControlChanged with
+//    a TksBarControlChange), places it (ShowDocked / ShowFloating inside BeginUpdate /
+//    EndUpdate) and frees it with Release(). A control that dies on its own (its window was
+//    destroyed by Qt) must call TksBar::ControlDestroyed() or
+//    TksBarItemLinks::BarControlDestroyed() first, so the model drops its pointer.
+//
+//  - IksBarItemControl: the control that shows one link. The model tells it what changed
+//    (ItemControlChanged with a TksItemControlChange) and frees it with Release(); it asks
+//    it whether it is the active one (being edited, dropped down or pressed) for
+//    TksBarItem::CurrentLink and for the text being edited (TksBarWindowItem::CurText). A
+//    control that dies on its own calls TksBarItemLink::ControlDestroyed() first.
+//
+// Every call comes on the GUI thread, synchronously, from inside the model's setter; a
+// control must not change the model's structure (add or free links, bars or items) from
+// inside one of these calls. The one deferred request is bccDeferredRelayout ("re-lay out
+// after the current input event"), which a toolbar control should queue, not run.
+
+#include <QFlags>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class TksBarManager;
+class TksBars;
+class TksBar;
+class TksBarItem;
+class TksBarItemLink;
+class TksBarItemLinks;
+class TksDockControl;
+
+namespace ksBar {
+Q_NAMESPACE
+
+enum TksBarDockingStyle { dsNone, dsLeft, dsTop, dsRight, dsBottom };
+Q_ENUM_NS(TksBarDockingStyle)
+
+enum TksBarDockingStyleFlag {
+    dsfNone = 1 << dsNone,
+    dsfLeft = 1 << dsLeft,
+    dsfTop = 1 << dsTop,
+    dsfRight = 1 << dsRight,
+    dsfBottom = 1 << dsBottom,
+};
+Q_DECLARE_FLAGS(TksBarDockingStyles, TksBarDockingStyleFlag)
+Q_FLAG_NS(TksBarDockingStyles)
+
+enum TksBarManagerStyle { bmsStandard, bmsEnhanced, bmsFlat };
+Q_ENUM_NS(TksBarManagerStyle)
+
+enum TksBarItemVisible { ivNever, ivInCustomizing, ivAlways };
+Q_ENUM_NS(TksBarItemVisible)
+
+enum TksBarPaintStyle { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
+Q_ENUM_NS(TksBarPaintStyle)
+
+enum TksBarButtonStyle { bsDefault, bsChecked, bsDropDown };
+Q_ENUM_NS(TksBarButtonStyle)
+
+enum TksBarMenuAnimations { maNone, maRandom, maUnfold, maSlide };
+Q_ENUM_NS(TksBarMenuAnimations)
+
+enum TksBarBorderStyle { bbsNone, bbsSingle };
+Q_ENUM_NS(TksBarBorderStyle)
+
+enum TksBarItemAlign { iaLeft, iaCenter, iaRight, iaClient };
+Q_ENUM_NS(TksBarItemAlign)
+
+enum TksBarUserDefine { udCaption = 1 << 0, udGlyph = 1 << 1, udPaintStyle = 1 << 2, udWidth = 1 << 3 };
+Q_DECLARE_FLAGS(TksBarUserDefines, TksBarUserDefine)
+Q_FLAG_NS(TksBarUserDefines)
+
+} // namespace ksBar
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ksBar::TksBarDockingStyles)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ksBar::TksBarUserDefines)
+
+using ksBar::TksBarBorderStyle;
+using ksBar::TksBarButtonStyle;
+using ksBar::TksBarDockingStyle;
+using ksBar::TksBarDockingStyleFlag;
+using ksBar::TksBarDockingStyles;
+using ksBar::TksBarItemAlign;
+using ksBar::TksBarItemVisible;
+using ksBar::TksBarManagerStyle;
+using ksBar::TksBarMenuAnimations;
+using ksBar::TksBarPaintStyle;
+using ksBar::TksBarUserDefine;
+using ksBar::TksBarUserDefines;
+using enum ksBar::TksBarBorderStyle;
+using enum ksBar::TksBarButtonStyle;
+using enum ksBar::TksBarDockingStyle;
+using enum ksBar::TksBarDockingStyleFlag;
+using enum ksBar::TksBarItemAlign;
+using enum ksBar::TksBarItemVisible;
+using enum ksBar::TksBarManagerStyle;
+using enum ksBar::TksBarMenuAnimations;
+using enum ksBar::TksBarPaintStyle;
+using enum ksBar::TksBarUserDefine;
+
+inline TksBarDockingStyles DockingStyleSet(TksBarDockingStyle Style)
+{
+    return TksBarDockingStyles(TksBarDockingStyleFlag(1 << int(Style)));
+}
+inline bool InDockingStyles(TksBarDockingStyles Set, TksBarDockingStyle Style)
+{
+    return Set.testFlag(TksBarDockingStyleFlag(1 << int(Style)));
+}
+
+// What changed for a bar control (toolbar or submenu).
+enum TksBarControlChange {
+    bccRebuild, // the links or their sizes changed: re-lay out and repaint
+    bccDeferredRelayout, // re-lay out once the current input event is over (a link was used again)
+    bccRepaint, // repaint only
+    bccFrame, // border style or size grip changed: recompute the frame
+    bccCaption, // the bar's caption changed
+    bccOrientation, // RotateWhenVertical changed
+    bccStyle, // the manager's Style changed
+    bccFont, // the bar's or manager's font changed
+    bccImages, // the image list's background colour or contents changed
+    bccUpdateState, // the customizing mode changed: refresh state, then rebuild
+    bccCloseMenus, // close every menu opened from this control
+    bccFreeItemControls, // customizing mode is switching: drop the item controls
+    bccCreateItemControls, // and create them again for the current shown links
+};
+
+// What changed for the control of one link.
+enum TksItemControlChange {
+    iccCaption,
+    iccGlyph,
+    iccEnabled,
+    iccVisible,
+    iccState, // Down, ButtonStyle, DropDownEnabled
+    iccShortCut,
+    iccSize, // recompute the control's size (paint style, width)
+    iccRepaint,
+    iccLayout, // the bar control must re-lay out around this control
+    iccBeginGroup,
+    iccText,
+    iccAlign,
+};
+
+// What a dock must do.
+enum TksDockChange {
+    dcRearrange, // re-arrange the rows and resize to them (a LockUpdate batch ended)
+    dcRepaint, // colour or border changed
+    dcBeginUpdate, // a LockUpdate batch started: stop redrawing
+    dcEndUpdate, // the batch ended: redraw again (always followed by dcRearrange)
+};
+
+class IksBarItemControl
+{
+public:
+    virtual ~IksBarItemControl() = default;
+    virtual void ItemControlChanged(TksItemControlChange Change) = 0;
+    // Being edited, dropped down or pressed: its link is the item's CurrentLink.
+    virtual bool IsActive() const { return false; }
+    // An in-place editor is open; EditText is its text.
+    virtual bool IsEditing() const { return false; }
+    virtual QString EditText() const { return {}; }
+    virtual void SetEditText(const QString &) { }
+    virtual bool CanSelect() const { return true; }
+    // Frees the control; the model never uses the pointer afterwards.
+    virtual void Release() { delete this; }
+};
+
+class IksBarControl
+{
+public:
+    virtual ~IksBarControl() = default;
+    virtual void BarControlChanged(TksBarControlChange Change) = 0;
+    // Placement brackets; ShowDocked's point is in screen coordinates.
+    virtual void BeginUpdate() { }
+    virtual void EndUpdate() { }
+    virtual void ShowDocked(TksDockControl *, TksBarDockingStyle, const QPoint &) { }
+    virtual void ShowFloating(const QPoint &, bool) { }
+    virtual void PrepareForHiding() { }
+    // Toolbar (for a bar) or submenu control.
+    virtual bool IsToolbar() const = 0;
+    virtual TksBarDockingStyle DockingStyle() const { return dsNone; }
+    // The floating window may be closed by the user (FillToolbarsList).
+    virtual bool AllowsClose() const { return true; }
+    // In menu mode the selected control is left alone by RefreshControls and LayoutChanged.
+    virtual bool InMenuMode() const { return false; }
+    virtual IksBarItemControl *SelectedControl() const { return nullptr; }
+    virtual void ClearSelection() { }
+    // The links of the control this menu was opened from (recently-used rules follow them).
+    virtual TksBarItemLinks *OpenedFromLinks() const { return nullptr; }
+    virtual QRect ClientRect() const { return {}; }
+    virtual void Release() { delete this; }
+};
+
+class IksBarManagerHost
+{
+public:
+    virtual ~IksBarManagerHost() = default;
+    virtual IksBarControl *CreateBarControl(TksBar *Bar) = 0;
+    virtual IksBarControl *CreateSubMenuControl(TksBarItemLinks *Links) = 0;
+    // ControlClass is the class name registered with RegisterBarItem for the item's class.
+    virtual IksBarItemControl *CreateItemControl(TksBarItemLink *Link, const QString &ControlClass) = 0;
+    virtual void DockChanged(TksDockControl *Dock, TksDockChange Change) = 0;
+    virtual void ItemChanged(TksBarItem *Item, TksItemControlChange Change) = 0;
+    // The customizing form's lists (toolbars, categories, commands, groups) may be stale.
+    virtual void CustomizingFormChanged() { }
+    // Customizing mode was entered (show the customizing form) or left (free it).
+    virtual void CustomizingModeChanged(bool) { }
+    // A change a form designer would save; runs only at design time.
+    virtual void DesignerModified() { }
+};
