@@ -147,6 +147,9 @@ TksSideBar::~TksSideBar()
         }
     }
     FDestroying = true;
+    for (TImageList *list : {FLargeImages.data(), FSmallImages.data()})
+        if (list)
+            disconnect(list, nullptr, this, nullptr);
     if (TksSideBarDragObject *drag = TksSideBarDragObject::Current())
         if (drag->Source() == this)
             drag->Cancel();

@@ -180,6 +180,10 @@ TksSideBarStore::~TksSideBarStore()
 {
     Destroying();
     FDestroyingStore = true;
+    // Image lists owned by the store go after this destructor; they must not call back.
+    for (TImageList *list : {FLargeImages.data(), FSmallImages.data()})
+        if (list)
+            disconnect(list, nullptr, this, nullptr);
     while (!FStoredItems.isEmpty())
         delete FStoredItems.last(); // its destructor takes it out of the list
     for (TksSideBar *bar : std::as_const(FSideBars)) {
