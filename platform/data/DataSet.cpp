@@ -628,15 +628,25 @@ QVariant TDataSet::CalcValue(const TField *Field) const
         FCalcRecord = record;
         FCalcStamp = FChangeStamp;
         if (OnCalcFields && record) {
+            // The handler reads the record being computed, whatever state the dataset is in.
             const TDataSetState saved = FState;
+            uint8_t *savedBlock = FDirectBlock;
+            QList<QByteArray> *savedBlobs = FDirectBlobs;
+            self->FDirectBlobs = ActiveBlobs(false);
+            self->FDirectBlock = const_cast<uint8_t *>(static_cast<const uint8_t *>(record));
             self->FState = dsCalcFields;
+            auto restore = [&] {
+                self->FState = saved;
+                self->FDirectBlock = savedBlock;
+                self->FDirectBlobs = savedBlobs;
+            };
             try {
                 OnCalcFields(self);
             } catch (...) {
-                self->FState = saved;
+                restore();
                 throw;
             }
-            self->FState = saved;
+            restore();
         }
     }
     return FCalcValues.value(Field);

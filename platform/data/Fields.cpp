@@ -676,7 +676,7 @@ QString TField::GetText(bool Display) const
     case ftFloat:
         return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case ftCurrency:
-        return Display ? QLocale::c().toString(v.toDouble(), 'f', 2)
+        return Display ? QLocale(QLocale::English, QLocale::UnitedStates).toString(v.toDouble(), 'f', 2)
                        : QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case ftBoolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
