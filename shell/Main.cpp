@@ -2,6 +2,7 @@
 
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
+#include "controls/ksPageControl.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
@@ -92,6 +93,10 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     auto *clientLayout = new QVBoxLayout(plClient);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->setSpacing(0);
+
+    pcProducts = new TksPageControl(plClient);
+    pcProducts->setObjectName("pcProducts");
+    pcProducts->hide();
 
     SplitterSideBar->addWidget(SideBarHost);
     SplitterSideBar->addWidget(plClient);
@@ -354,6 +359,7 @@ void TfrmMain::StyleChanged(int Style)
         styles->SetItemIndex(Style);
     static const TksBarManagerStyle barStyles[] = {bmsStandard, bmsEnhanced, bmsFlat};
     ksBarManager->SetStyle(barStyles[Style]);
+    pcProducts->SetStyle(Style == gdsStandard ? kstsTabs : kstsFlat);
 }
 
 // [SECTION] Demo animations

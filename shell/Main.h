@@ -21,6 +21,7 @@ class QTimer;
 class TksBarDockControl;
 class TksBarItem;
 class TksBarManager;
+class TksPageControl;
 
 class TfrmMain : public QWidget, public IksOperationListener, public IksStyleListener
 {
@@ -56,6 +57,8 @@ public:
     QSplitter *SplitterSideBar = nullptr;
     QWidget *plClient = nullptr;
     TksBarDockControl *ksBarDockControl = nullptr;
+    // The component palette's page control; hidden in plClient until the palette bar hosts it.
+    TksPageControl *pcProducts = nullptr;
     // The printer's report links, found by their objectName; a link takes the page's
     // printable component as its "Component" property.
     QList<QPointer<QObject>> ReportLinks;

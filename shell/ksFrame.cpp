@@ -6,13 +6,13 @@
 #include "shell/ksOperations.h"
 #include "shell/ksgdStyleManager.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
 TksFrame::TksFrame(QWidget *AOwner)
     : QWidget(AOwner)
 {
-    setObjectName(QString());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -28,7 +28,12 @@ TksFrame::TksFrame(QWidget *AOwner)
     lbTop->setObjectName("lbTop");
     lbTop->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lbTop->setAutoFillBackground(true);
-    lbTop->setFont(MakeFont("MS Sans Serif", 16, true));
+    // The "MS Sans Serif" face installed here has fixed strikes only; where it cannot give the
+    // strip's 16 pixels the scalable Tahoma bold stands in, so the strip keeps its proportions.
+    QFont titleFont = MakeFont("MS Sans Serif", 16, true);
+    if (QFontInfo(titleFont).pixelSize() != 16)
+        titleFont = MakeFont("Tahoma", 16, true);
+    lbTop->setFont(titleFont);
     QPalette titlePalette = lbTop->palette();
     titlePalette.setColor(QPalette::Window, ColorToQColor(clBtnShadow));
     titlePalette.setColor(QPalette::WindowText, ColorToQColor(clWindow));

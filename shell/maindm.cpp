@@ -1,5 +1,6 @@
 #include "shell/maindm.h"
 
+#include "memdata/MemData.h"
 #include "platform/Application.h"
 #include "platform/ImageList.h"
 
@@ -41,6 +42,24 @@ TdmMain::TdmMain(QObject *AOwner)
     }
     PaymentTypeImages = new TImageList(this, 16, 16);
     PaymentTypeImages->SetName("PaymentTypeImages");
+
+    mdProducts = new TksMemData(this);
+    mdProducts->SetName("mdProducts");
+    auto *id = new TIntegerField(mdProducts);
+    id->SetFieldName("ID");
+    id->SetDataSet(mdProducts);
+    auto *name = new TStringField(mdProducts);
+    name->SetFieldName("NAME");
+    name->SetSize(25);
+    name->SetDataSet(mdProducts);
+    auto *description = new TStringField(mdProducts);
+    description->SetFieldName("Description");
+    description->SetSize(70);
+    description->SetDataSet(mdProducts);
+    dsProducts = new TDataSource(this);
+    dsProducts->SetName("dsProducts");
+    dsProducts->SetDataSet(mdProducts);
+
     if (!FdmMain)
         FdmMain = this;
     DataModuleCreate();
@@ -54,8 +73,23 @@ TdmMain::~TdmMain()
 
 void TdmMain::DataModuleCreate()
 {
-    // The products table is loaded from ProductsFileName() here once the memory dataset is
-    // available to the shell.
+    // A damaged file is reported like any failure of the program and start-up goes on with
+    // an empty table.
+    SafeCall([this] { LoadProducts(ProductsFileName()); });
+}
+
+void TdmMain::LoadProducts(const QString &FileName)
+{
+    mdProducts->Close();
+    try {
+        mdProducts->LoadFromBinaryFile(FileName);
+    } catch (...) {
+        mdProducts->Close();
+        mdProducts->Open();
+        throw;
+    }
+    if (!mdProducts->Active())
+        mdProducts->Open();
 }
 
 QString TdmMain::ProductsFileName()

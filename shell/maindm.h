@@ -1,10 +1,13 @@
 #pragma once
-// The demo's shared data module: the image lists every form draws from and, once the memory
-// dataset is part of the build, the products table with its data source.
+// The demo's shared data module: the image lists every form draws from and the products
+// table (ID, NAME, Description) with its data source, read from "products.dat" next to the
+// executable when the module is created.
 
 #include "platform/Component.h"
 
+class TDataSource;
 class TImageList;
+class TksMemData;
 
 class TdmMain : public TComponent
 {
@@ -18,12 +21,17 @@ public:
     QString AnimationFileName() const;
     // Where the products table is read from: "products.dat" next to the executable.
     static QString ProductsFileName();
+    // Replaces the products with the records of a memory dataset file. A missing file leaves
+    // the table open and empty; a damaged one raises, leaving the table open and empty.
+    void LoadProducts(const QString &FileName);
 
     static constexpr int SideBarImageCount = 7;
 
     TImageList *BarManagerImages = nullptr;
     TImageList *SideBarLargeImages = nullptr;
     TImageList *PaymentTypeImages = nullptr;
+    TksMemData *mdProducts = nullptr;
+    TDataSource *dsProducts = nullptr;
 
 protected:
     virtual void DataModuleCreate();

@@ -1,6 +1,8 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
+#include "controls/ksPageControl.h"
 #include "examples/ExamplePages.h"
+#include "memdata/MemData.h"
 #include "pages/FeaturePages.h"
 #include "platform/ImageList.h"
 #include "shell/Main.h"
@@ -11,6 +13,7 @@
 
 #include <QPainter>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -168,15 +171,17 @@ private slots:
     {
         QTest::addColumn<int>("style");
         QTest::addColumn<int>("barStyle");
-        QTest::newRow("standard") << 0 << int(bmsStandard);
-        QTest::newRow("enhanced") << 1 << int(bmsEnhanced);
-        QTest::newRow("flat") << 2 << int(bmsFlat);
+        QTest::addColumn<int>("tabStyle");
+        QTest::newRow("standard") << 0 << int(bmsStandard) << int(kstsTabs);
+        QTest::newRow("enhanced") << 1 << int(bmsEnhanced) << int(kstsFlat);
+        QTest::newRow("flat") << 2 << int(bmsFlat) << int(kstsFlat);
     }
 
     void theStyleListDrivesEveryListener()
     {
         QFETCH(int, style);
         QFETCH(int, barStyle);
+        QFETCH(int, tabStyle);
         TfrmMain form(nullptr, ReadTestComponents);
         form.show();
         auto *styles = qobject_cast<TksBarListItem *>(form.FindItem("biStyleList"));
@@ -185,6 +190,7 @@ private slots:
         OperationManager()->Execute(63);
         QCOMPARE(gdStyleManager()->Style(), style);
         QCOMPARE(int(form.ksBarManager->Style()), barStyle);
+        QCOMPARE(int(form.pcProducts->Style()), tabStyle);
         QCOMPARE(styles->ItemIndex(), style);
     }
 
@@ -217,7 +223,8 @@ private slots:
         OperationManager()->AddListener(&recorder);
         OperationManager()->Execute(88);
         QCOMPARE(FrameManager()->ActiveInfo()->FrameID, 11);
-        QCOMPARE(recorder.Heard, QList<int>({88, 93}));
+        // The window sends 93 from inside its handler of 88, before later listeners hear 88.
+        QCOMPARE(recorder.Heard, QList<int>({93, 88}));
         OperationManager()->RemoveListener(&recorder);
     }
 
@@ -418,6 +425,47 @@ private slots:
         QVERIFY(bar->MultiLine());
         QVERIFY(!bar->AllowCustomizing());
         QCOMPARE(bar->ItemLinks()->Count(), 0); // only in-place sub items are copied
+    }
+
+    void productsAreReadFromAMemoryDatasetFile()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath("products.dat");
+        {
+            TdmMain source;
+            source.mdProducts->Append();
+            source.mdProducts->FieldByName("ID")->SetAsInteger(7);
+            source.mdProducts->FieldByName("NAME")->SetAsString("Grid");
+            source.mdProducts->FieldByName("Description")->SetAsString("A data grid");
+            source.mdProducts->Post();
+            source.mdProducts->SaveToBinaryFile(good);
+        }
+        const QString damaged = dir.filePath("damaged.dat");
+        {
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            // one field description (size 4, kind 1) whose name claims 256 bytes
+            const char bytes[] = {1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0x00, 0x01};
+            file.write(bytes, sizeof bytes);
+        }
+
+        TdmMain dm;
+        QCOMPARE(dm.dsProducts->DataSet(), dm.mdProducts);
+        QVERIFY(dm.mdProducts->Active()); // no products.dat beside the test: open and empty
+        QCOMPARE(dm.mdProducts->RecordCount(), 0);
+
+        dm.LoadProducts(good);
+        QCOMPARE(dm.mdProducts->RecordCount(), 1);
+        QCOMPARE(dm.mdProducts->FieldByName("NAME")->AsString(), QString("Grid"));
+
+        dm.LoadProducts(dir.filePath("missing.dat"));
+        QVERIFY(dm.mdProducts->Active());
+        QCOMPARE(dm.mdProducts->RecordCount(), 0);
+
+        dm.LoadProducts(good);
+        QVERIFY_THROWS_EXCEPTION(Exception, dm.LoadProducts(damaged));
+        QVERIFY(dm.mdProducts->Active());
+        QCOMPARE(dm.mdProducts->RecordCount(), 0);
     }
 
     void animationFileLiesNextToTheExecutable()

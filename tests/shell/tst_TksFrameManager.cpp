@@ -114,7 +114,9 @@ private slots:
                           .arg(FrameManager()->Items(i)->FrameID)
                           .arg(FrameManager()->Items(i)->Caption);
         QCOMPARE(actual, expected);
-        QCOMPARE(FrameManager()->FindFrameInfo(3)->Caption, QString("p3"));
+        // The first registration of an ID is the one found.
+        QVERIFY(FrameManager()->FindFrameInfo(ids.first()));
+        QCOMPARE(FrameManager()->FindFrameInfo(ids.first())->Caption, QString("p%1").arg(ids.first()));
         QCOMPARE(FrameManager()->FindFrameInfo(99), nullptr);
         QVERIFY_THROWS_EXCEPTION(EListError, FrameManager()->Items(FrameManager()->Count()));
         QVERIFY_THROWS_EXCEPTION(EListError, FrameManager()->Items(-1));
