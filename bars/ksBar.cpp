@@ -6,7 +6,12 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
 #include <QPalette>
+#include <QSet>
 #include <algorithm>
 
 // [SECTION] Process-wide state
@@ -30,9 +35,11 @@ TksBarManager::TLayoutLoader &LayoutLoader()
     return loader;
 }
 
+QWidget *ReadDesignTimeCopy(const QString &Definition, const QString &ManagerName);
+
 TksBarManager::TDesignTimeBuilder &DesignTimeBuilder()
 {
-    static TksBarManager::TDesignTimeBuilder builder;
+    static TksBarManager::TDesignTimeBuilder builder = ReadDesignTimeCopy;
     return builder;
 }
 
@@ -841,7 +848,7 @@ TksBarManager *CopyManager(QWidget *Copy, const QString &Name)
 void TksBar::Reset()
 {
     TksBarManager *manager = BarManager();
-    if (!manager || !FIsPredefined)
+    if (!manager || !FIsPredefined || !FAllowReset || !manager->CanReset())
         return;
     std::unique_ptr<QWidget> copy(manager->CreateDesignTimeCopy());
     if (!copy)
@@ -2180,6 +2187,8 @@ QWidget *TksBarManager::CreateDesignTimeCopy()
 
 void TksBarManager::ResetUsageData()
 {
+    if (!CanReset())
+        return;
     UnderManagerLock(this, [this] {
         std::unique_ptr<QWidget> copy(CreateDesignTimeCopy());
         if (!copy)
@@ -2197,6 +2206,13 @@ void TksBarManager::ResetUsageData()
         for (int i = 0; i < std::min(FBars->Count(), source->Bars()->Count()); ++i)
             FBars->Items(i)->ItemLinks()->CopyRecentData(source->Bars()->Items(i)->ItemLinks());
     });
+}
+
+void TksBarManager::ReadForm(QWidget *Form, const QByteArray &Definition)
+{
+    TFormReader::Read(Form, Definition);
+    if (TksBarManager *manager = FindBarManager(Form))
+        manager->SetDesignTimeDefinition(QString::fromUtf8(Definition));
 }
 
 void TksBarManager::ResetUsageDataWithConfirmation()
@@ -2257,3 +2273,103 @@ void TksBarManager::DoShowToolbarsPopup(TksBarItemLinks *Links)
 {
     Fire(OnShowToolbarsPopup, this, Links);
 }
+
+// [SECTION] The design-time copy from a form definition
+
+namespace {
+// The meta-object of the items a collection class holds.
+const QMetaObject *CollectionItemClass(const QMetaObject *Collection)
+{
+    if (Collection->inherits(&TksBars::staticMetaObject))
+        return &TksBar::staticMetaObject;
+    if (Collection->inherits(&TksBarItemLinks::staticMetaObject))
+        return &TksBarItemLink::staticMetaObject;
+    return nullptr;
+}
+
+const QMetaObject *CopiedClass(const QString &ClassName)
+{
+    if (ClassName == QLatin1String(TksBarManager::staticMetaObject.className()))
+        return &TksBarManager::staticMetaObject;
+    if (ClassName == QLatin1String(TksBarGroup::staticMetaObject.className()))
+        return &TksBarGroup::staticMetaObject;
+    for (const TksBarItemRegistration &r : std::as_const(Registry()))
+        if (ClassName == QLatin1String(r.ItemClass->className()))
+            return r.ItemClass;
+    return nullptr;
+}
+
+// Drops what the copy cannot or must not have: event handlers are not part of definitions
+// anyway; references to components left out of the copy (dock controls, image lists, popup
+// menus, actions) are removed so that the copy reads.
+QJsonObject StripProperties(
+    const QJsonObject &Properties, const QMetaObject *Class, const QSet<QString> &Kept)
+{
+    QJsonObject result;
+    for (auto it = Properties.begin(); it != Properties.end(); ++it) {
+        const int index = Class->indexOfProperty(it.key().toLatin1().constData());
+        if (index < 0)
+            continue;
+        const QMetaProperty property = Class->property(index);
+        const QMetaType type = property.metaType();
+        if (type.flags() & QMetaType::PointerToQObject) {
+            const QMetaObject *target = type.metaObject();
+            if (target && target->inherits(&TCollection::staticMetaObject)) {
+                const QMetaObject *itemClass = CollectionItemClass(target);
+                if (!itemClass || !it.value().isArray())
+                    continue;
+                QJsonArray items;
+                for (const QJsonValue &v : it.value().toArray())
+                    items.append(StripProperties(v.toObject(), itemClass, Kept));
+                result.insert(it.key(), items);
+                continue;
+            }
+            if (!it.value().isString() || !Kept.contains(it.value().toString().toLower()))
+                continue;
+        }
+        result.insert(it.key(), it.value());
+    }
+    return result;
+}
+
+QWidget *ReadDesignTimeCopy(const QString &Definition, const QString &ManagerName)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(Definition.toUtf8(), &error);
+    if (document.isNull() || !document.isObject())
+        throw EReadError(Format("Error reading the design-time definition: %s", {error.errorString()}));
+    const QJsonArray children = document.object().value(QStringLiteral("children")).toArray();
+    QSet<QString> kept;
+    bool hasManager = false;
+    for (const QJsonValue &v : children) {
+        const QJsonObject child = v.toObject();
+        const QString className = child.value(QStringLiteral("class")).toString();
+        if (!CopiedClass(className))
+            continue;
+        kept.insert(child.value(QStringLiteral("name")).toString().toLower());
+        hasManager = hasManager
+            || (className == QLatin1String(TksBarManager::staticMetaObject.className())
+                && child.value(QStringLiteral("name")).toString() == ManagerName);
+    }
+    if (!hasManager)
+        return nullptr;
+    QJsonArray copied;
+    for (const QJsonValue &v : children) {
+        const QJsonObject child = v.toObject();
+        const QMetaObject *meta = CopiedClass(child.value(QStringLiteral("class")).toString());
+        if (!meta)
+            continue;
+        QJsonObject entry;
+        entry.insert(QStringLiteral("class"), child.value(QStringLiteral("class")));
+        entry.insert(QStringLiteral("name"), child.value(QStringLiteral("name")));
+        entry.insert(QStringLiteral("properties"),
+            StripProperties(child.value(QStringLiteral("properties")).toObject(), meta, kept));
+        copied.append(entry);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("children"), copied);
+    auto form = std::make_unique<QWidget>();
+    TFormReader::Read(form.get(), root);
+    return form.release();
+}
+} // namespace

@@ -113,7 +113,7 @@ class TksBar : public TCollectionItem
     Q_PROPERTY(TksBarItemLinks *ItemLinks READ ItemLinks)
     Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine)
     Q_PROPERTY(QString Name READ Name WRITE SetName)
-    Q_PROPERTY(ksBar::TksBarDockingStyles NotDocking READ NotDocking WRITE SetNotDocking)
+    Q_PROPERTY(ksBar::Sets::TksBarDockingStyles NotDocking READ NotDocking WRITE SetNotDocking)
     Q_PROPERTY(bool OneOnRow READ OneOnRow WRITE SetOneOnRow)
     Q_PROPERTY(bool RotateWhenVertical READ RotateWhenVertical WRITE SetRotateWhenVertical)
     Q_PROPERTY(int Row READ Row WRITE SetRow)
@@ -440,7 +440,7 @@ class TksBarManager : public TComponent
     Q_PROPERTY(
         bool MenusShowRecentItemsFirst READ MenusShowRecentItemsFirst WRITE SetMenusShowRecentItemsFirst)
     Q_PROPERTY(int MostRecentItemsPercents READ MostRecentItemsPercents WRITE SetMostRecentItemsPercents)
-    Q_PROPERTY(ksBar::TksBarDockingStyles NotDocking READ NotDocking WRITE SetNotDocking)
+    Q_PROPERTY(ksBar::Sets::TksBarDockingStyles NotDocking READ NotDocking WRITE SetNotDocking)
     Q_PROPERTY(QString RegistryPath READ RegistryPath WRITE SetRegistryPath)
     Q_PROPERTY(bool ShowCloseButton READ ShowCloseButton WRITE SetShowCloseButton)
     Q_PROPERTY(bool ShowFullMenusAfterDelay READ ShowFullMenusAfterDelay WRITE SetShowFullMenusAfterDelay)
@@ -650,6 +650,11 @@ public:
     void ResetUsageData();
     void ResetUsageDataWithConfirmation();
     int ReadCount() const { return FReadCount; }
+    // Resets are offered only for a manager read once from its definition (an inherited form
+    // reads it twice) whose AllowReset is set.
+    bool CanReset() const { return FAllowReset && FReadCount == 1; }
+    // Reads a form definition into Form and keeps it in the form's manager for the resets.
+    static void ReadForm(QWidget *Form, const QByteArray &Definition);
 
     // Stored layouts (INI file, registry key) are applied through this hook when loading ends.
     using TLayoutLoader = std::function<void(TksBarManager *Manager, bool Registry, const QString &Where)>;

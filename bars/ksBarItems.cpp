@@ -89,7 +89,9 @@ void TksBarItem::SetBarManager(TksBarManager *Value)
 
 bool TksBarItem::IsLoading() const
 {
-    return TComponent::IsLoading() || (FBarManager && FBarManager->TComponent::IsLoading());
+    // A bound item follows its manager: the manager applies the pending values when its own
+    // loading completes, which is before the items' Loaded() runs.
+    return FBarManager ? FBarManager->TComponent::IsLoading() : TComponent::IsLoading();
 }
 
 void TksBarItem::SetAlign(TksBarItemAlign Value)

@@ -58,16 +58,6 @@ Q_NAMESPACE
 enum TksBarDockingStyle { dsNone, dsLeft, dsTop, dsRight, dsBottom };
 Q_ENUM_NS(TksBarDockingStyle)
 
-enum TksBarDockingStyleFlag {
-    dsfNone = 1 << dsNone,
-    dsfLeft = 1 << dsLeft,
-    dsfTop = 1 << dsTop,
-    dsfRight = 1 << dsRight,
-    dsfBottom = 1 << dsBottom,
-};
-Q_DECLARE_FLAGS(TksBarDockingStyles, TksBarDockingStyleFlag)
-Q_FLAG_NS(TksBarDockingStyles)
-
 enum TksBarManagerStyle { bmsStandard, bmsEnhanced, bmsFlat };
 Q_ENUM_NS(TksBarManagerStyle)
 
@@ -93,16 +83,29 @@ enum TksBarUserDefine { udCaption = 1 << 0, udGlyph = 1 << 1, udPaintStyle = 1 <
 Q_DECLARE_FLAGS(TksBarUserDefines, TksBarUserDefine)
 Q_FLAG_NS(TksBarUserDefines)
 
+// Sets of docking styles; their bits are named like the styles so that definitions can
+// write ["dsTop", "dsBottom"]. In code use DockingStyleSet() and InDockingStyles().
+namespace Sets {
+Q_NAMESPACE
+enum TksBarDockingStyleBit {
+    dsNone = 1 << 0,
+    dsLeft = 1 << 1,
+    dsTop = 1 << 2,
+    dsRight = 1 << 3,
+    dsBottom = 1 << 4,
+};
+Q_DECLARE_FLAGS(TksBarDockingStyles, TksBarDockingStyleBit)
+Q_FLAG_NS(TksBarDockingStyles)
+} // namespace Sets
+
 } // namespace ksBar
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(ksBar::TksBarDockingStyles)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ksBar::Sets::TksBarDockingStyles)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ksBar::TksBarUserDefines)
 
 using ksBar::TksBarBorderStyle;
 using ksBar::TksBarButtonStyle;
 using ksBar::TksBarDockingStyle;
-using ksBar::TksBarDockingStyleFlag;
-using ksBar::TksBarDockingStyles;
 using ksBar::TksBarItemAlign;
 using ksBar::TksBarItemVisible;
 using ksBar::TksBarManagerStyle;
@@ -110,10 +113,10 @@ using ksBar::TksBarMenuAnimations;
 using ksBar::TksBarPaintStyle;
 using ksBar::TksBarUserDefine;
 using ksBar::TksBarUserDefines;
+using ksBar::Sets::TksBarDockingStyles;
 using enum ksBar::TksBarBorderStyle;
 using enum ksBar::TksBarButtonStyle;
 using enum ksBar::TksBarDockingStyle;
-using enum ksBar::TksBarDockingStyleFlag;
 using enum ksBar::TksBarItemAlign;
 using enum ksBar::TksBarItemVisible;
 using enum ksBar::TksBarManagerStyle;
@@ -123,11 +126,11 @@ using enum ksBar::TksBarUserDefine;
 
 inline TksBarDockingStyles DockingStyleSet(TksBarDockingStyle Style)
 {
-    return TksBarDockingStyles(TksBarDockingStyleFlag(1 << int(Style)));
+    return TksBarDockingStyles(ksBar::Sets::TksBarDockingStyleBit(1 << int(Style)));
 }
 inline bool InDockingStyles(TksBarDockingStyles Set, TksBarDockingStyle Style)
 {
-    return Set.testFlag(TksBarDockingStyleFlag(1 << int(Style)));
+    return Set.testFlag(ksBar::Sets::TksBarDockingStyleBit(1 << int(Style)));
 }
 
 // What changed for a bar control (toolbar or submenu).
