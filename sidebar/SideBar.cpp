@@ -1393,8 +1393,11 @@ bool TksSideBarDragObject::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (ke->key() == Qt::Key_Control) {
-            // The cursor follows the Ctrl key at once, not at the next mouse move.
-            MoveTo(FGlobalPos, ke->modifiers());
+            // The cursor follows the Ctrl key at once, not at the next mouse move. Platforms
+            // differ in whether the key's own event carries its modifier, so set it here.
+            Qt::KeyboardModifiers mods = ke->modifiers();
+            mods.setFlag(Qt::ControlModifier, event->type() == QEvent::KeyPress);
+            MoveTo(FGlobalPos, mods);
             return true;
         }
         return false;
