@@ -11,6 +11,7 @@
 #include "shell/ksOperations.h"
 #include "shell/ksgdStyleManager.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QShowEvent>
 #include <QSplitter>
@@ -465,4 +466,26 @@ void TfrmMain::biProductsDetaching(QObject *)
         if (link->Item() && QLatin1String(link->Item()->metaObject()->className()) == "TksBarInPlaceSubItem")
             bar->ItemLinks()->Add()->Assign(link);
     }
+}
+
+// [SECTION] Printing messages
+
+void TfrmMain::ksComponentPrinterPrintDeviceBusy()
+{
+    QApplication::beep();
+    Application().MessageBox("Printer currently is busy.", Application().Title(), mtWarning, mbOK);
+}
+
+void TfrmMain::ksComponentPrinterPrintDeviceError()
+{
+    QApplication::beep();
+    Application().MessageBox(
+        "An error has been encountered during printing.", Application().Title(), mtWarning, mbOK);
+}
+
+void TfrmMain::ShowPrintingInfo()
+{
+    Application().MessageBox("Pages are printed with the Corvane printing system, which is available as a "
+                             "separate product.",
+        Application().Title(), mtInformation, mbOK);
 }

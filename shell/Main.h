@@ -65,6 +65,12 @@ public:
     // The link the printer prints, as SelectFrame last set it.
     QPointer<QObject> CurrentPrinterLink;
 
+    // [SECTION] Printing messages
+    // Warnings for the printer's device events, and the note shown before printing.
+    void ksComponentPrinterPrintDeviceBusy();
+    void ksComponentPrinterPrintDeviceError();
+    void ShowPrintingInfo();
+
     // [SECTION] Demo animations
     // The status bar's blinking component button (500 ms), its progress bar running back and
     // forth (20 ms) and the sample progress item (300 ms). The handlers work on the items'

@@ -4,6 +4,7 @@
 #include "examples/ExamplePages.h"
 #include "memdata/MemData.h"
 #include "pages/FeaturePages.h"
+#include "platform/Application.h"
 #include "platform/ImageList.h"
 #include "shell/Main.h"
 #include "shell/ksFrames.h"
@@ -425,6 +426,22 @@ private slots:
         QVERIFY(bar->MultiLine());
         QVERIFY(!bar->AllowCustomizing());
         QCOMPARE(bar->ItemLinks()->Count(), 0); // only in-place sub items are copied
+    }
+
+    void printerDeviceEventsWarn()
+    {
+        TfrmMain form;
+        QStringList shown;
+        Application().SetMessageBoxHandler([&](const QString &Text, const QString &, TMsgDlgType Type, int) {
+            shown << QString("%1 %2").arg(Type == mtWarning ? "warning" : "other", Text);
+            return int(mrOk);
+        });
+        form.ksComponentPrinterPrintDeviceBusy();
+        form.ksComponentPrinterPrintDeviceError();
+        Application().SetMessageBoxHandler({});
+        QCOMPARE(shown,
+            QStringList({"warning Printer currently is busy.",
+                "warning An error has been encountered during printing."}));
     }
 
     void productsAreReadFromAMemoryDatasetFile()
