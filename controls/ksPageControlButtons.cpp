@@ -414,8 +414,11 @@ void TksPageControlButtons::PaintAll(QPainter &P, const TksTabPaintContext &C) c
     }
     if (L.HasScrollButtons()) {
         DrawScrollButtons(P, C);
+        // Tabs never show between or beyond the scroll buttons.
+        const int full = L.IsVertical() ? L.ControlSize.height() : L.ControlSize.width();
+        const int start = AlongStart(L, L.ScrollLeft);
         QRegion rest(QRect(QPoint(0, 0), L.ControlSize));
-        rest -= QRegion(L.ScrollLeft) + QRegion(L.ScrollRight);
+        rest -= QRegion(StripToControl(L, start, 0, full - start, L.StripDepth));
         P.setClipRegion(P.hasClipping() ? P.clipRegion() & rest : rest);
     }
     auto draw = [&](int i, bool active) {

@@ -344,7 +344,20 @@ void TksInplaceCheckEdit::AdjustSize()
         const int h = ContentHeight();
         if (h != height())
             resize(width(), h);
+        updateGeometry();
     }
+}
+
+QSize TksInplaceCheckEdit::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    const int captionWidth = Alignment() == taCenter ? 0 : fm.horizontalAdvance(FCaption) + 3 + 2;
+    return {BoxSize().width() + 4 + captionWidth + 2, ContentHeight()};
+}
+
+QSize TksInplaceCheckEdit::minimumSizeHint() const
+{
+    return {BoxSize().width() + 4, ContentHeight()};
 }
 
 std::unique_ptr<TksEditViewData> TksInplaceCheckEdit::CreateViewData() const

@@ -127,6 +127,8 @@ public:
     int ContentHeight() const;
 
     void CalcViewData(TksEditViewData &V) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent *event) override;
