@@ -6,6 +6,7 @@
 
 #include "platform/ImageList.h"
 #include "platform/Registry.h"
+#include "sidebar/SideBarStoredLayout.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -695,86 +696,42 @@ void TksSideBar::SaveToRegistry(TRegistry &Reg, const QString &Path)
     }
 }
 
-namespace {
-// Stored counts are trusted only as far as the keys that exist: a count beyond the last
-// subkey present is damage, and following it would create objects for nothing.
-int EffectiveCount(const TRegistry &Reg, const QString &Prefix, int Count)
-{
-    if (Count <= 0)
-        return 0;
-    int last = -1;
-    for (const QString &name : Reg.GetKeyNames()) {
-        if (!name.startsWith(Prefix, Qt::CaseInsensitive))
-            continue;
-        bool ok = false;
-        const int n = name.mid(Prefix.size()).toInt(&ok);
-        if (ok && n >= 0 && n < Count)
-            last = std::max(last, n);
-    }
-    return last + 1;
-}
-
-template<class T, class Read> bool TryRead(const TRegistry &Reg, const QString &Name, Read read, T &Out)
-{
-    try {
-        Out = (Reg.*read)(Name);
-        return true;
-    } catch (const ERegistryException &) {
-        return false; // missing or of another type: the default stays
-    }
-}
-} // namespace
-
 void TksSideBar::LoadFromRegistry(TRegistry &Reg, const QString &Path)
 {
-    const QString root = u'/' + TRegistryData::Normalize(Path);
-    if (!Reg.OpenKey(root, false))
-        return;
-    qint32 stored = 0;
-    TryRead(Reg, QStringLiteral("GroupCount"), &TRegistry::ReadInteger, stored);
-    const int groupCount = EffectiveCount(Reg, QStringLiteral("Group"), stored);
-    if (stored <= 0)
+    const TSideBarStoredLayout layout = ReadSideBarLayout(Reg, Path);
+    if (!layout.Found || layout.GroupCount <= 0)
         return;
     FGroups->BeginUpdate();
     FGroups->Clear();
-    for (int n = 0; n < groupCount; ++n) {
+    for (const TSideBarStoredGroup &sg : layout.Groups) {
         TksSideGroup *g = FGroups->Add();
-        const QString gkey = root + QStringLiteral("/Group") + QString::number(n);
-        if (!Reg.OpenKey(gkey, false))
+        if (!sg.KeyFound)
             continue;
-        QString caption;
-        if (TryRead(Reg, QStringLiteral("Caption"), &TRegistry::ReadString, caption))
-            g->SetCaption(caption);
-        qint32 iconType = 0;
-        if (TryRead(Reg, QStringLiteral("IconType"), &TRegistry::ReadInteger, iconType))
-            g->SetIconType(iconType == 1 ? kssgSmallIcon : kssgLargeIcon);
-        qint32 itemCount = 0;
-        TryRead(Reg, QStringLiteral("ItemCount"), &TRegistry::ReadInteger, itemCount);
-        itemCount = EffectiveCount(Reg, QStringLiteral("Item"), itemCount);
-        for (int m = 0; m < itemCount; ++m) {
-            if (!Reg.OpenKey(gkey + QStringLiteral("/Item") + QString::number(m), false))
-                continue;
+        if (sg.Caption)
+            g->SetCaption(*sg.Caption);
+        if (sg.IconType)
+            g->SetIconType(*sg.IconType == 1 ? kssgSmallIcon : kssgLargeIcon);
+        for (const TSideBarStoredItem &si : sg.Items) {
             TksSideBarItem *it = g->Items()->Add();
-            QString s;
-            qint32 v = 0;
-            if (FStore && TryRead(Reg, QStringLiteral("StoredItem"), &TRegistry::ReadString, s))
-                it->SetStoredItem(FStore->FindStoredItem(s));
-            if (TryRead(Reg, QStringLiteral("Caption"), &TRegistry::ReadString, s))
-                it->SetCaption(s);
-            if (TryRead(Reg, QStringLiteral("CustomData"), &TRegistry::ReadString, s))
-                it->SetCustomData(s);
-            if (TryRead(Reg, QStringLiteral("Hint"), &TRegistry::ReadString, s))
-                it->SetHint(s);
-            if (TryRead(Reg, QStringLiteral("IsDefault"), &TRegistry::ReadInteger, v))
-                it->SetIsDefault(v != 0);
-            if (TryRead(Reg, QStringLiteral("LargeImage"), &TRegistry::ReadInteger, v))
-                it->SetLargeImage(v);
-            if (TryRead(Reg, QStringLiteral("SmallImage"), &TRegistry::ReadInteger, v))
-                it->SetSmallImage(v);
-            if (TryRead(Reg, QStringLiteral("Tag"), &TRegistry::ReadInteger, v))
-                it->SetTag(v);
+            // The template first: own values set after it go through the rules by which an
+            // item follows its template, so values equal to the template's keep it default.
+            if (FStore && si.StoredItem)
+                it->SetStoredItem(FStore->FindStoredItem(*si.StoredItem));
+            if (si.Caption)
+                it->SetCaption(*si.Caption);
+            if (si.CustomData)
+                it->SetCustomData(*si.CustomData);
+            if (si.Hint)
+                it->SetHint(*si.Hint);
+            if (si.IsDefault)
+                it->SetIsDefault(*si.IsDefault);
+            if (si.LargeImage)
+                it->SetLargeImage(*si.LargeImage);
+            if (si.SmallImage)
+                it->SetSmallImage(*si.SmallImage);
+            if (si.Tag)
+                it->SetTag(*si.Tag);
         }
-        Reg.OpenKey(gkey, false);
     }
     FGroups->EndUpdate();
 }
