@@ -131,6 +131,8 @@ public:
     // The tab-delimited text form; values are edit texts. A tab, a line break or a
     // backslash inside a value is written as \t, \n, \r or \\ so that it reads back.
     void LoadFromTextFile(const QString &FileName);
+    // The same from text already in memory (UTF-8).
+    void LoadFromText(const QByteArray &Text);
     void SaveToTextFile(const QString &FileName);
 
     // Physical records, whatever the filter.

@@ -566,7 +566,12 @@ void TksMemData::LoadFromTextFile(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(Format("Cannot open file \"%s\". %s", {FileName, file.errorString()}));
-    const QString text = QString::fromUtf8(file.readAll());
+    LoadFromText(file.readAll());
+}
+
+void TksMemData::LoadFromText(const QByteArray &Text)
+{
+    const QString text = QString::fromUtf8(Text);
     if (text.isEmpty())
         return;
     QStringList lines = text.split(u'\n');
