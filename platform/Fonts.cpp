@@ -65,7 +65,19 @@ QString SubstituteFontFamily(const QString &Family)
 
 QFont MakeFont(const QString &Family, int PixelSize, bool Bold)
 {
-    QFont font(SubstituteFontFamily(Family));
+    QString family = SubstituteFontFamily(Family);
+    // "MS Sans Serif" from fonts-wine holds bitmap strikes only: a size it lacks or a bold
+    // face would be drawn scaled or not bold at all, so Tahoma, drawn from outlines and
+    // measuring alike, stands in for those.
+    if (family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0
+        && !QFontDatabase::isScalable(family)) {
+        const QList<int> sizes = QFontDatabase::pointSizes(family);
+        const bool haveSize
+            = sizes.isEmpty() || sizes.contains(PixelSize) || sizes.contains(PixelSize * 3 / 4);
+        if (Bold || !haveSize)
+            family = SubstituteFontFamily(QStringLiteral("Tahoma"));
+    }
+    QFont font(family);
     font.setPixelSize(PixelSize > 0 ? PixelSize : 11);
     font.setBold(Bold);
     return font;
