@@ -502,6 +502,7 @@ void TksBarItemLinks::CreateBarControl()
         FBarControl = FBarManager->Host()->CreateBarControl(OwnerBar());
     else
         FBarControl = FBarManager->Host()->CreateSubMenuControl(this);
+    SyncItemControls();
 }
 
 void TksBarItemLinks::DestroyBarControl()
@@ -557,6 +558,22 @@ void TksBarItemLinks::RefreshLists()
         std::sort(FShownLinks.begin(), FShownLinks.end(), [this](TksBarItemLink *a, TksBarItemLink *b) {
             return FVisibleLinks.indexOf(a) < FVisibleLinks.indexOf(b);
         });
+    }
+    SyncItemControls();
+}
+
+void TksBarItemLinks::SyncItemControls()
+{
+    // A link has a control exactly while the collection is shown and the link is among the
+    // shown links.
+    if (!FBarControl || FDestroying)
+        return;
+    for (int i = 0; i < Count(); ++i) {
+        TksBarItemLink *link = Items(i);
+        if (FShownLinks.contains(link))
+            link->CreateControl();
+        else
+            link->DestroyControl();
     }
 }
 
@@ -772,10 +789,7 @@ void TksBarItemLinks::Assign(const TksBarItemLinks *Source, QObject *LookupByNam
 
 void TksBarItemLinks::CreateItemControls()
 {
-    if (!FBarControl)
-        return;
-    for (TksBarItemLink *l : std::as_const(FShownLinks))
-        l->CreateControl();
+    SyncItemControls();
 }
 
 void TksBarItemLinks::FreeItemControls()

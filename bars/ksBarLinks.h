@@ -183,8 +183,10 @@ public:
     // Replaces the links by copies of Source's links. With LookupByName set (resets) the
     // copies show the owner form's items of the same names instead of Source's items.
     void Assign(const TksBarItemLinks *Source, QObject *LookupByNameIn = nullptr);
-    // Creates the item controls of every shown link (the bar control asks for them).
+    // Gives every shown link its item control and frees the others' (runs after each
+    // RefreshLists while the collection has a bar control).
     void CreateItemControls();
+    void SyncItemControls();
     void FreeItemControls();
     // Tells the bar control, if any.
     void NotifyBarControl(TksBarControlChange Change);

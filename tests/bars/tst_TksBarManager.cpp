@@ -1,4 +1,4 @@
-#include "RecordingHost.h"
+#include "Fixture.h"
 
 #include "bars/ksBar.h"
 #include "platform/Application.h"
@@ -10,34 +10,7 @@
 #include <memory>
 
 namespace {
-// A form with its manager and the recording presentation.
-struct Fixture
-{
-    Fixture()
-    {
-        form = std::make_unique<QWidget>();
-        manager = new TksBarManager(form.get());
-        manager->SetHost(&host);
-    }
-    TksBar *AddBar(const QString &Caption, TksBarDockingStyle Style = dsTop, bool Visible = true)
-    {
-        TksBar *bar = manager->Bars()->Add();
-        bar->SetCaption(Caption);
-        bar->SetDockingStyle(Style);
-        bar->SetVisible(Visible);
-        return bar;
-    }
-    template<class T = TksBarButton> T *AddItem(const QString &Name, int Category = 0)
-    {
-        auto *item = new T(form.get());
-        item->SetName(Name);
-        item->SetCategory(Category);
-        return item;
-    }
-    RecordingHost host;
-    std::unique_ptr<QWidget> form;
-    TksBarManager *manager;
-};
+using Fixture = BarFixture;
 
 const char *const MainForm = R"({
   "children": [
