@@ -37,7 +37,7 @@ void TksTabSheet::SetCaption(const QString &Value)
     if (FCaption == Value)
         return;
     FCaption = Value;
-    FCaptionWidth = -1;
+    FPrepared.reset();
     if (FPageControl)
         FPageControl->UpdateTabLayout();
 }
@@ -105,6 +105,41 @@ int TksTabSheet::TabIndex() const
             ++index;
     }
     return -1;
+}
+
+const TksTabCaption &TksTabSheet::Prepared(const QFont &Font) const
+{
+    if (!FPrepared)
+        FPrepared = PrepareTabCaption(FCaption, Font);
+    return *FPrepared;
+}
+
+TksTabCaption PrepareTabCaption(const QString &Caption, const QFont &Font)
+{
+    // "&&" shows one ampersand; a single "&" underlines the character after it.
+    QString shown;
+    int mnemonic = -1;
+    for (int i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == QLatin1Char('&') && i + 1 < Caption.size()) {
+            ++i;
+            if (Caption[i] != QLatin1Char('&') && mnemonic < 0)
+                mnemonic = int(shown.size());
+        }
+        shown += Caption[i];
+    }
+    const QFontMetrics fm(Font);
+    TksTabCaption c;
+    c.Text.setTextFormat(Qt::PlainText);
+    c.Text.setText(shown);
+    c.Text.prepare(QTransform(), Font);
+    c.Width = fm.horizontalAdvance(shown.isEmpty() ? QStringLiteral(" ") : shown);
+    c.Height = fm.height();
+    c.Ascent = fm.ascent();
+    if (mnemonic >= 0) {
+        c.MnemonicX = fm.horizontalAdvance(shown.left(mnemonic));
+        c.MnemonicWidth = fm.horizontalAdvance(shown.at(mnemonic));
+    }
+    return c;
 }
 
 void TksTabSheet::changeEvent(QEvent *event)
@@ -409,7 +444,7 @@ void TksCustomPageControl::InsertPage(TksTabSheet *Page)
 {
     FPages.append(Page);
     Page->FPageControl = this;
-    Page->FCaptionWidth = -1;
+    Page->FPrepared.reset();
     Page->setGeometry(contentsRect());
     if (!FActivePage)
         ChangeActivePage(Page);
@@ -462,11 +497,7 @@ TksTabStripInput TksCustomPageControl::MakeInput() const
     for (TksTabSheet *page : FPages) {
         if (!page->FTabVisible)
             continue;
-        if (page->FCaptionWidth < 0) {
-            const QString text = page->FCaption.isEmpty() ? QStringLiteral(" ") : page->FCaption;
-            page->FCaptionWidth = fm.size(Qt::TextShowMnemonic | Qt::TextSingleLine, text).width();
-        }
-        in.CaptionWidths.append(page->FCaptionWidth);
+        in.CaptionWidths.append(page->Prepared(font()).Width);
     }
     if (FImages)
         in.ImageSize = QSize(FImages->Width(), FImages->Height());
@@ -511,7 +542,7 @@ void TksCustomPageControl::changeEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::FontChange:
         for (TksTabSheet *page : std::as_const(FPages))
-            page->FCaptionWidth = -1;
+            page->FPrepared.reset();
         UpdateTabLayout();
         break;
     case QEvent::PaletteChange:
@@ -552,6 +583,7 @@ TksTabPaintContext TksCustomPageControl::MakePaintContext() const
         if (!page->FTabVisible)
             continue;
         c.Captions.append(page->FCaption);
+        c.PreparedCaptions.append(&page->Prepared(font()));
         c.Enabled.append(page->isEnabled() && isEnabled());
         int image = page->FImageIndex;
         if (OnGetImageIndex)

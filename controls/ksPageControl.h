@@ -10,12 +10,27 @@
 
 #include <QPalette>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QTimer;
+
+// A tab caption made ready for drawing once per caption and font: mnemonic markers taken
+// out and the glyphs laid out, so that repainting many tabs costs no text shaping.
+struct TksTabCaption
+{
+    QStaticText Text;
+    int Width = 0; // of the shown text; an empty caption measures as one space
+    int Height = 0;
+    int Ascent = 0;
+    int MnemonicX = -1; // the underlined character, -1 when there is none
+    int MnemonicWidth = 0;
+};
+TksTabCaption PrepareTabCaption(const QString &Caption, const QFont &Font);
 class TksCustomPageControl;
 
 // [SECTION] Tab sheet
@@ -70,7 +85,8 @@ private:
     bool FHighlighted = false;
     int FImageIndex = -1;
     TksCustomPageControl *FPageControl = nullptr;
-    mutable int FCaptionWidth = -1; // text width in the control's font, -1 until measured
+    mutable std::optional<TksTabCaption> FPrepared; // in the control's font, until either changes
+    const TksTabCaption &Prepared(const QFont &Font) const;
 };
 
 // [SECTION] Tab-strip painters
@@ -83,6 +99,7 @@ struct TksTabPaintContext
     QFont Font;
     QColor Color;
     QList<QString> Captions;
+    QList<const TksTabCaption *> PreparedCaptions;
     QList<int> ImageIndexes;
     QList<bool> Enabled;
     const TImageList *Images = nullptr;

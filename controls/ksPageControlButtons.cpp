@@ -371,16 +371,25 @@ void Arrow(QPainter &P, const QRect &R, bool Left, const QColor &C, int Size)
 class TStripScope
 {
 public:
+    // Tabs on top need no transform, and most strips are on top: skip the state save.
     TStripScope(QPainter &P, const TksTabLayout &L)
         : FP(P)
+        , FActive(L.TabPosition != kstpTop)
     {
+        if (!FActive)
+            return;
         FP.save();
         FP.setTransform(StripTransform(L), true);
     }
-    ~TStripScope() { FP.restore(); }
+    ~TStripScope()
+    {
+        if (FActive)
+            FP.restore();
+    }
 
 private:
     QPainter &FP;
+    bool FActive;
 };
 
 } // namespace
@@ -473,6 +482,22 @@ void TksPageControlButtons::DrawTabContents(
         color = C.Palette.color(QPalette::Link);
     if (Tab < C.Enabled.size() && !C.Enabled[Tab])
         color = ColorToQColor(clGrayText, C.Palette);
+    const TksTabCaption *prepared = Tab < C.PreparedCaptions.size() ? C.PreparedCaptions[Tab] : nullptr;
+    auto drawPrepared = [&](const QRect &R) {
+        const int x = R.left() + (R.width() - prepared->Width) / 2;
+        const int y = R.top() + (R.height() - prepared->Height) / 2;
+        P.drawStaticText(x, y, prepared->Text);
+        if (prepared->MnemonicX >= 0)
+            P.fillRect(
+                QRect(x + prepared->MnemonicX, y + prepared->Ascent + 1, prepared->MnemonicWidth, 1), color);
+    };
+    if (!L.IsVertical() && prepared && prepared->Width <= text.width() - 4) {
+        // The common case, a caption that fits: no clipping, no painter state to keep.
+        if (P.pen().color() != color)
+            P.setPen(color);
+        drawPrepared(text);
+        return;
+    }
     P.save();
     P.setPen(color);
     P.setClipRect(text, Qt::IntersectClip);
@@ -485,8 +510,11 @@ void TksPageControlButtons::DrawTabContents(
         const QPointF c = QRectF(text).center();
         P.translate(c);
         P.rotate(L.TabPosition == kstpLeft ? -90 : 90);
-        const QRectF r(-text.height() / 2.0, -text.width() / 2.0, text.height(), text.width());
-        P.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, caption);
+        const QRect r(-text.height() / 2, -text.width() / 2, text.height(), text.width());
+        if (prepared)
+            drawPrepared(r);
+        else
+            P.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, caption);
     }
     P.restore();
 }

@@ -25,57 +25,45 @@ int TksTabLayout::ScrollButtonAt(const QPoint &Pos) const
 
 namespace {
 
-// The rows of the pending run, balanced and then stretched to the full length.
+// The rows of the pending run, balanced and then stretched to the full length. Rows are
+// contiguous runs of tabs, so a row is kept as its first index and its width.
 void FinishPendingRows(TksRowBreak &R, int First, int End, int Length)
 {
     if (End <= First)
         return;
     const int firstRow = R.Rows[First];
-    const int lastRow = R.Rows[End - 1];
-    auto rowRange = [&](int row, int &from, int &to) {
-        from = -1;
-        to = -1;
-        for (int i = First; i < End; ++i)
-            if (R.Rows[i] == row) {
-                if (from < 0)
-                    from = i;
-                to = i + 1;
-            }
-    };
-    auto rowWidth = [&](int from, int to) {
-        int w = 0;
-        for (int i = from; i < to; ++i)
-            w += R.Widths[i];
-        return w;
-    };
+    const int rowCount = R.Rows[End - 1] - firstRow + 1;
+    QList<int> start(rowCount + 1, End);
+    QList<int> width(rowCount, 0);
+    for (int i = End - 1; i >= First; --i) {
+        start[R.Rows[i] - firstRow] = i;
+        width[R.Rows[i] - firstRow] += R.Widths[i];
+    }
 
     // Tabs only ever move to a later row, so this ends.
     for (bool moved = true; moved;) {
         moved = false;
-        for (int row = firstRow; row < lastRow; ++row) {
-            int a0, a1, b0, b1;
-            rowRange(row, a0, a1);
-            rowRange(row + 1, b0, b1);
-            if (a0 < 0 || b0 < 0 || a1 - a0 < 2)
+        for (int k = 0; k + 1 < rowCount; ++k) {
+            if (start[k + 1] - start[k] < 2)
                 continue;
-            if (rowWidth(a0, a1) - R.Widths[a1 - 1] >= rowWidth(b0, b1)) {
-                R.Rows[a1 - 1] = row + 1;
+            const int last = start[k + 1] - 1;
+            if (width[k] - R.Widths[last] >= width[k + 1]) {
+                width[k] -= R.Widths[last];
+                width[k + 1] += R.Widths[last];
+                --start[k + 1];
+                R.Rows[last] = firstRow + k + 1;
                 moved = true;
             }
         }
     }
 
-    for (int row = firstRow; row <= lastRow; ++row) {
-        int from, to;
-        rowRange(row, from, to);
-        if (from < 0)
+    for (int k = 0; k < rowCount; ++k) {
+        const int free = Length - width[k];
+        const int count = start[k + 1] - start[k];
+        if (free <= 0 || count <= 0)
             continue;
-        const int free = Length - rowWidth(from, to);
-        if (free <= 0)
-            continue;
-        const int count = to - from;
-        for (int i = from; i < to; ++i)
-            R.Widths[i] += free / count + ((i - from) < free % count ? 1 : 0);
+        for (int i = start[k]; i < start[k + 1]; ++i)
+            R.Widths[i] += free / count + ((i - start[k]) < free % count ? 1 : 0);
     }
 }
 
