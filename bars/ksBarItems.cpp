@@ -532,7 +532,9 @@ void TksBarButton::SetButtonStyle(TksBarButtonStyle Value)
 void TksBarButton::SetGroupIndex(int Value)
 {
     FGroupIndex = FButtonStyle == bsChecked ? Value : 0;
-    SetDown(false);
+    // Definitions list properties in name order, so Down may already have been read.
+    if (!IsReading())
+        SetDown(false);
 }
 
 void TksBarButton::SetDown(bool Value)
@@ -882,14 +884,30 @@ void TksBarCustomCombo::ItemsChanged()
     if (FSorted)
         std::stable_sort(FItems.begin(), FItems.end(),
             [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    if (IsReading())
+        return;
     if (FItemIndex >= FItems.size())
         SetItemIndex(-1);
     else
         RefreshControls();
 }
 
+void TksBarCustomCombo::Loaded()
+{
+    TCustomksBarCombo::Loaded();
+    if (FItemIndex >= FItems.size())
+        FItemIndex = -1;
+    if (FItemIndex >= 0)
+        FText = FItems.at(FItemIndex);
+}
+
 void TksBarCustomCombo::SetItemIndex(int Value)
 {
+    // Definitions list ItemIndex before Items: keep it until loading ends.
+    if (IsReading()) {
+        FItemIndex = std::max(-1, Value);
+        return;
+    }
     if (Value < 0 || Value >= FItems.size())
         Value = -1;
     if (Value == FItemIndex)

@@ -106,6 +106,8 @@ public:
     TksBarItemLink *ClickItemLink() const { return FClickItemLink; }
     bool HasControls() const;
     bool IsLoading() const;
+    // The item itself or its manager is being read from a definition.
+    bool IsReading() const { return TComponent::IsLoading() || IsLoading(); }
     bool IsStreamChild() const { return FCategory >= 0; }
 
     // The click path: Click checks Enabled, raises the manager's OnClickItem, then DoClick;
@@ -118,6 +120,8 @@ public:
     virtual bool HiddenInCustomizing() const { return false; }
     virtual bool CanAccelerate(const TksBarItemLink *Link) const;
     virtual bool HostsWindow() const { return false; }
+    // Items that host a window hide it when the control showing them goes away.
+    virtual void HideInPlaceControl(IksBarItemControl *) { }
     virtual bool UsesHotImages() const { return false; }
     virtual bool UsesLargeImages() const { return false; }
     virtual void ManagerAssigned() { }
@@ -385,6 +389,9 @@ public:
 
     std::function<void(QObject *Sender, int AIndex, const QRect &ARect, int AState)> OnDrawItem;
     std::function<void(QObject *Sender, int AIndex, int &AHeight)> OnMeasureItem;
+
+protected:
+    void Loaded() override;
 
 private:
     void ItemsChanged();

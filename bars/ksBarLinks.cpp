@@ -849,10 +849,10 @@ void TksBarItemLinks::Notify(TCollectionItem *Item, TCollectionNotification Acti
             Fire(FBarManager->OnItemLinkAdd, FBarManager, link);
     } else if (Action == cnExtracting) {
         // The link may be half destroyed here: compare pointers only.
-        auto *link = static_cast<TksBarItemLink *>(Item);
-        FRecentOrder.removeAll(link);
-        FAvailableLinks.removeAll(link);
-        FVisibleLinks.removeAll(link);
-        FShownLinks.removeAll(link);
+        const auto same = [Item](TksBarItemLink *l) { return static_cast<TCollectionItem *>(l) == Item; };
+        FRecentOrder.removeIf(same);
+        FAvailableLinks.removeIf(same);
+        FVisibleLinks.removeIf(same);
+        FShownLinks.removeIf(same);
     }
 }

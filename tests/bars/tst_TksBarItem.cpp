@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "platform/Application.h"
+#include "platform/FormReader.h"
 
 #include <QAction>
 #include <QTest>
@@ -158,6 +159,28 @@ private slots:
         plain->SetDown(true);
         plain->SetButtonStyle(bsDropDown);
         QVERIFY(!plain->Down());
+    }
+
+    // Definitions list properties by name: ItemIndex before Items, Down before GroupIndex.
+    void definitionsKeepOrderSensitiveValues()
+    {
+        QWidget form;
+        TFormReader::Read(&form, QByteArray(R"({"children": [
+            {"class": "TksBarManager", "name": "ksBarManager"},
+            {"class": "TksBarCombo", "name": "biFont",
+             "properties": {"ItemIndex": 1, "Items": ["Arial", "Tahoma"]}},
+            {"class": "TksBarButton", "name": "biSum",
+             "properties": {"ButtonStyle": "bsChecked", "Down": true, "GroupIndex": 1}},
+            {"class": "TksBarButton", "name": "biCount",
+             "properties": {"ButtonStyle": "bsChecked", "GroupIndex": 1}}]})"));
+        auto *combo = form.findChild<TksBarCombo *>("biFont");
+        QCOMPARE(combo->ItemIndex(), 1);
+        QCOMPARE(combo->Text(), QStringLiteral("Tahoma"));
+        auto *sum = form.findChild<TksBarButton *>("biSum");
+        QVERIFY(sum->Down());
+        QCOMPARE(sum->GroupIndex(), 1);
+        form.findChild<TksBarButton *>("biCount")->SetDown(true);
+        QVERIFY(!sum->Down());
     }
 
     void textSetterSkipsAnEqualValue()
