@@ -413,13 +413,11 @@ void TksSideBar::SetActiveGroupIndex(int Value)
             items->Items(i)->FullyVisible = items->Items(i)->PartlyVisible = false;
     }
     if (!FVisibleGroups.isEmpty() && Value >= 0 && Value < FVisibleGroups.size()) {
-        const TSideBarLayout before = Layout();
         ActivateGroup(FVisibleGroups[Value]);
         if (FPreviousGroupIndex >= 0 && FPreviousGroupIndex != FActiveGroupIndex)
             StartGroupAnimation(FPreviousGroupIndex, FActiveGroupIndex);
         else
             FPreviousGroupIndex = -1;
-        Q_UNUSED(before);
     } else {
         FPreviousGroupIndex = -1;
     }

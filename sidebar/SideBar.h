@@ -548,8 +548,8 @@ public:
 
     // Loading brackets the reading of a definition; the registry layout is read and the
     // first group activated when it ends.
-    void BeginLoading() { ++FLoading; }
-    void EndLoading();
+    Q_INVOKABLE void BeginLoading() { ++FLoading; }
+    Q_INVOKABLE void EndLoading();
 
     void Assign(const TksSideBar *Source);
 

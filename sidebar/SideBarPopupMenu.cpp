@@ -1,5 +1,6 @@
 #include "sidebar/SideBarPopupMenu.h"
 
+#include "platform/FormReader.h"
 #include "sidebar/SideBar.h"
 
 TksSideBarPopupMenu::TksSideBarPopupMenu(QWidget *Parent)
@@ -133,4 +134,12 @@ void TksSideBarPopupMenu::ExecuteCommand(int Command)
         return;
     }
     Fire(OnAfterClick, this);
+}
+
+void RegisterSideBarClasses()
+{
+    RegisterComponentClass<TksSideBar>();
+    RegisterComponentClass<TksSideBarStore>();
+    RegisterComponentClass<TksStoredSideItem>();
+    RegisterComponentClass<TksSideBarPopupMenu>();
 }

@@ -70,3 +70,7 @@ private:
     QAction *FAnchor = nullptr;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TksSideBarPopupMenu::TksSideBarPopupMenuOptions)
+
+// Makes the side bar's classes creatable from form definitions: TksSideBar, TksSideBarStore,
+// TksStoredSideItem and TksSideBarPopupMenu.
+void RegisterSideBarClasses();

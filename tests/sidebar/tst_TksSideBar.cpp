@@ -1,5 +1,7 @@
+#include "platform/FormReader.h"
 #include "platform/Registry.h"
 #include "sidebar/SideBar.h"
+#include "sidebar/SideBarPopupMenu.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -248,6 +250,37 @@ private slots:
         bar.LoadFromRegistry(reg, "Software/Corvane/SideBar");
         QCOMPARE(Captions(bar), expected);
         QVERIFY(bar.ActiveGroup() != nullptr);
+    }
+
+    void readFromFormDefinition()
+    {
+        RegisterSideBarClasses();
+        QWidget form;
+        TFormReader::Read(&form, QByteArray(R"({
+            "children": [
+                {"class": "TksSideBarStore", "name": "Store1",
+                 "properties": {"Categories": ["Features", "Usage Examples"], "DefaultLargeImage": 2}},
+                {"class": "TksStoredSideItem", "name": "Welcome",
+                 "properties": {"Store": "Store1", "Caption": "Welcome", "Category": 1, "LargeImage": 4}},
+                {"class": "TksSideBar", "name": "SideBar1",
+                 "properties": {"PaintStyle": "sbpsStandard", "SpaceHeight": 9,
+                                "Groups": [{"Caption": "Features", "IconType": "kssgSmallIcon",
+                                            "Items": [{"StoredItem": "Welcome"}, {"Caption": "Own"}]},
+                                           {"Caption": "Usage Examples", "Visible": false}]}}
+            ]})"));
+        auto *bar = form.findChild<TksSideBar *>("SideBar1");
+        auto *store = form.findChild<TksSideBarStore *>("Store1");
+        QVERIFY(bar && store);
+        QCOMPARE(store->CategoryList(), (QStringList {"Features", "Usage Examples"}));
+        QCOMPARE(store->DefaultLargeImage(), 2);
+        QCOMPARE(bar->PaintStyle(), sbpsStandard);
+        QCOMPARE(bar->SpaceHeight(), 9);
+        QCOMPARE(Captions(*bar), (QStringList {"Features: Welcome Own", "Usage Examples:"}));
+        QCOMPARE(bar->Groups()->Items(0)->IconType(), kssgSmallIcon);
+        QVERIFY(!bar->Groups()->Items(1)->Visible());
+        QCOMPARE(store->StoredItems(0)->Category(), 1);
+        QCOMPARE(bar->Groups()->Items(0)->Items()->Items(0)->LargeImage(), 4);
+        QCOMPARE(bar->ActiveGroup(), bar->Groups()->Items(0));
     }
 
     void storeInRegistryLoadsAfterLoadingAndSavesOnDestruction()
