@@ -457,7 +457,7 @@ void TksCustomPageControl::RemovePage(TksTabSheet *Page)
     if (FDestroying || !FPages.contains(Page))
         return;
     if (Page == FActivePage) {
-        TksTabSheet *next = NextPageOf(Page, true, !Page->parentWidget() || true);
+        TksTabSheet *next = NextPageOf(Page, true, true);
         FActivePage = nullptr;
         if (next && next != Page)
             ChangeActivePage(next);

@@ -402,6 +402,42 @@ private slots:
         QCOMPARE(img.pixelColor(f.TabCenter(2)), QColor(Qt::blue));
     }
 
+    void captionMnemonics_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("underlinedPrefix"); // what precedes the underlined character
+        QTest::newRow("plain") << "Standard"
+                               << "Standard" << QString();
+        QTest::newRow("accelerator") << "&Data Access"
+                                     << "Data Access"
+                                     << "";
+        QTest::newRow("accelerator inside") << "Sa&mples"
+                                            << "Samples"
+                                            << "Sa";
+        QTest::newRow("doubled ampersand") << "A && B"
+                                           << "A & B" << QString();
+        QTest::newRow("trailing ampersand") << "End&"
+                                            << "End&" << QString();
+    }
+
+    void captionMnemonics()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        QFETCH(QString, underlinedPrefix);
+        const QFont font;
+        const QFontMetrics fm(font);
+        const TksTabCaption c = PrepareTabCaption(caption, font);
+        QCOMPARE(c.Text.text(), shown);
+        QCOMPARE(c.Width, fm.horizontalAdvance(shown));
+        if (underlinedPrefix.isNull())
+            QCOMPARE(c.MnemonicX, -1);
+        else
+            QCOMPARE(c.MnemonicX, fm.horizontalAdvance(underlinedPrefix));
+        QCOMPARE(PrepareTabCaption(QString(), font).Width, fm.horizontalAdvance(QLatin1Char(' ')));
+    }
+
     void paintedStrip_data()
     {
         QTest::addColumn<int>("style");
