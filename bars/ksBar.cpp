@@ -1343,6 +1343,36 @@ TksBarManager::~TksBarManager()
     delete std::exchange(FCategories, nullptr);
 }
 
+void TksBarManager::SetHost(IksBarManagerHost *Value)
+{
+    if (Value == FHost)
+        return;
+    for (int i = 0; i < FBars->Count(); ++i)
+        FBars->Items(i)->HideControl();
+    for (TksBarItem *item : std::as_const(FItems))
+        if (auto *sub = qobject_cast<TCustomksBarSubItem *>(item))
+            sub->ItemLinks()->DestroyBarControl();
+    for (const QPointer<TksBarItemLinks> &links : std::as_const(FPopupMenuLinks))
+        if (links)
+            links->DestroyBarControl();
+    FHost = Value;
+    for (int i = 0; i < FBars->Count(); ++i)
+        if (FBars->Items(i)->Visible())
+            FBars->Items(i)->ShowControl();
+}
+
+void TksBarManager::AddPopupMenuLinks(TksBarItemLinks *Links)
+{
+    if (Links && !FPopupMenuLinks.contains(Links))
+        FPopupMenuLinks.append(Links);
+}
+
+void TksBarManager::RemovePopupMenuLinks(TksBarItemLinks *Links)
+{
+    FPopupMenuLinks.removeAll(Links);
+    FPopupMenuLinks.removeAll(QPointer<TksBarItemLinks>());
+}
+
 void TksBarManager::AddItem(TksBarItem *Item)
 {
     if (FItems.contains(Item))
@@ -2125,6 +2155,9 @@ void TksBarManager::SetCustomizing(bool Value)
     for (TksBarItem *item : std::as_const(FItems))
         if (auto *sub = qobject_cast<TCustomksBarSubItem *>(item))
             sub->ItemLinks()->RefreshLists();
+    for (const QPointer<TksBarItemLinks> &links : std::as_const(FPopupMenuLinks))
+        if (links)
+            links->RefreshLists();
     for (int i = 0; i < FBars->Count(); ++i) {
         TksBar *bar = FBars->Items(i);
         if (IksBarControl *control = bar->Control()) {

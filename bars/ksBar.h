@@ -464,7 +464,9 @@ public:
     ~TksBarManager() override;
 
     QWidget *OwnerForm() const { return FOwnerForm; }
-    void SetHost(IksBarManagerHost *Value) { FHost = Value; }
+    // Installing another host frees the controls of the old one and shows every visible bar
+    // through the new one.
+    void SetHost(IksBarManagerHost *Value);
     IksBarManagerHost *Host() const { return FHost; }
 
     // [SECTION] Published properties
@@ -633,6 +635,11 @@ public:
     int GripMetric() const;
     int SeparatorMetric() const;
 
+    // Link collections of popup menus bound to this manager: the customizing mode rebuilds
+    // their derived lists with the bars' and sub items'.
+    void AddPopupMenuLinks(TksBarItemLinks *Links);
+    void RemovePopupMenuLinks(TksBarItemLinks *Links);
+
     // [SECTION] Toolbar list, resets
     void FillToolbarsList(TksBarItemLinks *Links);
     // The design-time definition the resets rebuild a copy from (a form definition text).
@@ -747,6 +754,7 @@ private:
     QList<TksBarItem *> FItems;
     QList<TksBarGroup *> FGroups;
     QList<TksDockControl *> FDockControls;
+    QList<QPointer<TksBarItemLinks>> FPopupMenuLinks;
     QPointer<TksBar> FMainMenuBar;
     bool FLockUpdate = false;
     bool FIsCustomizing = false;

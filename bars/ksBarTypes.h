@@ -18,7 +18,8 @@
 //    or repaint (DockChanged) - once per LockUpdate batch - and when an item's shared state
 //    changed (ItemChanged), which the customizing form needs even for items no link shows.
 //    Without a host the model still works completely as data: bars become Visible without
-//    a control and links get no item controls (the tests and non-visual users run so).
+//    a control and links get no item controls (the tests and non-visual users run so). The
+//    host must outlive the manager, or be removed with SetHost(nullptr) before it goes.
 //
 //  - IksBarControl: a window that shows one TksBarItemLinks (a toolbar for a bar, a submenu
 //    for a sub item or popup menu). The model tells it what changed (BarControlChanged with
@@ -26,6 +27,13 @@
 //    EndUpdate) and frees it with Release(). A control that dies on its own (its window was
 //    destroyed by Qt) must call TksBar::ControlDestroyed() or
 //    TksBarItemLinks::BarControlDestroyed() first, so the model drops its pointer.
+//
+//    Item controls follow the links: right after a bar control is created, and after every
+//    change of a collection's derived lists, each shown link gets its item control and every
+//    other link loses it (TksBarItemLinks::SyncItemControls). A bar control therefore reads
+//    ShownLinks() and each link's Control() when it lays out; it never creates item controls.
+//    Submenu controls are created and freed by their opener with
+//    TksBarItemLinks::CreateBarControl() / DestroyBarControl().
 //
 //  - IksBarItemControl: the control that shows one link. The model tells it what changed
 //    (ItemControlChanged with a TksItemControlChange) and frees it with Release(); it asks

@@ -98,6 +98,23 @@ private slots:
         QCOMPARE(f.host.ControlOf(floating)->Side, dsNone);
     }
 
+    void aLateHostShowsTheVisibleBars()
+    {
+        BarFixture f;
+        f.manager->SetHost(nullptr);
+        TksBar *shown = f.AddBar("Shown");
+        TksBar *hidden = f.AddBar("Hidden", dsTop, false);
+        TksBarItemLink *link = f.Link(shown->ItemLinks(), f.AddItem("biA"));
+        QCOMPARE(shown->Control(), nullptr);
+        f.manager->SetHost(&f.host);
+        QVERIFY(shown->Control());
+        QVERIFY(!hidden->Control());
+        QVERIFY(link->Control());
+        f.manager->SetHost(nullptr);
+        QVERIFY(f.host.BarControls.isEmpty() && f.host.ItemControls.isEmpty());
+        QVERIFY(shown->Visible());
+    }
+
     void dockingChangesMoveTheControl()
     {
         BarFixture f;

@@ -469,8 +469,16 @@ private slots:
         f.manager->OnShowCustomizingForm = [&](QObject *) { ++shown; };
         f.manager->OnHideCustomizingForm = [&](QObject *) { ++hidden; };
 
+        TksBarButton *onlyWhileCustomizing = f.AddItem("biSpecial");
+        onlyWhileCustomizing->SetVisible(ivInCustomizing);
+        TksBarItemLinks popup(f.manager, nullptr, lokPopupMenu);
+        popup.Add()->SetItem(onlyWhileCustomizing);
+        f.manager->AddPopupMenuLinks(&popup);
+        QVERIFY(popup.AvailableLinks().isEmpty());
+
         f.manager->SetCustomizing(true);
         QVERIFY(f.manager->IsCustomizing());
+        QCOMPARE(popup.AvailableLinks().size(), 1);
         QVERIFY(f.host.CustomizingForm);
         QVERIFY(command->Enabled());
         QVERIFY(!helper->Enabled());
@@ -479,6 +487,8 @@ private slots:
         QVERIFY(!other->IsCustomizing());
 
         f.manager->SetCustomizing(false);
+        QVERIFY(popup.AvailableLinks().isEmpty());
+        f.manager->RemovePopupMenuLinks(&popup);
         QVERIFY(!command->Enabled());
         QVERIFY(f.form->isEnabled() && otherForm.isEnabled());
         QVERIFY(!f.host.CustomizingForm);
