@@ -33,7 +33,8 @@ struct TTwoBars
                 bar->Groups()->Items(0)->Items()->Add()->SetCaption(
                     QStringLiteral("%1%2").arg(bar == Left ? "L" : "R").arg(i));
         Host.show();
-        QVERIFY_THROWS_NO_EXCEPTION(QTest::qWaitForWindowExposed(&Host));
+        if (!QTest::qWaitForWindowExposed(&Host))
+            qFatal("the test window was not exposed");
     }
 };
 

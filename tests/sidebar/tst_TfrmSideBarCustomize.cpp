@@ -56,7 +56,8 @@ struct TCustomizeFixture
     {
         TfrmSideBarCustomize *d = TfrmSideBarCustomize::ShowForStore(&Store);
         d->move(400, 0);
-        QTest::qWaitForWindowExposed(d);
+        if (!QTest::qWaitForWindowExposed(d))
+            qFatal("the dialog was not exposed");
         return d;
     }
 };
