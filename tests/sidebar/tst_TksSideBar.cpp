@@ -4,6 +4,7 @@
 #include "sidebar/SideBarPopupMenu.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -250,6 +251,44 @@ private slots:
         bar.LoadFromRegistry(reg, "Software/Corvane/SideBar");
         QCOMPARE(Captions(bar), expected);
         QVERIFY(bar.ActiveGroup() != nullptr);
+    }
+
+    void gradientBands_data()
+    {
+        QTest::addColumn<int>("fillStyle");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("probe"); // position along the gradient
+        QTest::addColumn<int>("red");
+        QTest::newRow("first band of the whole area") << int(bfsHorz) << QRect(0, 0, 20, 100) << 3 << 0;
+        QTest::newRow("fourth band") << int(bfsHorz) << QRect(0, 0, 20, 100) << 35 << 77;
+        QTest::newRow("rectangle starting inside a band") << int(bfsHorz) << QRect(0, 5, 20, 50) << 7 << 13;
+        QTest::newRow("next band keeps the offset") << int(bfsHorz) << QRect(0, 5, 20, 50) << 12 << 38;
+        QTest::newRow("vertical bands run along x") << int(bfsVert) << QRect(0, 0, 100, 20) << 95 << 230;
+    }
+    void gradientBands()
+    {
+        QFETCH(int, fillStyle);
+        QFETCH(QRect, rect);
+        QFETCH(int, probe);
+        QFETCH(int, red);
+        TksSideBarBackGround bk;
+        bk.SetBeginColor(clBlack);
+        bk.SetEndColor(clRed);
+        bk.SetFillStyle(TksSideBarFillStyle(fillStyle));
+        bk.SetStep(10);
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        FillSideBarBackground(p, rect, image.rect(), QPixmap(), bk, Qt::green);
+        p.end();
+        const QPoint at = fillStyle == bfsHorz ? QPoint(10, probe) : QPoint(probe, 10);
+        QCOMPARE(image.pixelColor(at).red(), red);
+        QCOMPARE(image.pixelColor(at).green(), 0);
+        // Nothing outside the rectangle.
+        QCOMPARE(image.pixelColor(99, 99), QColor(Qt::white));
+        // Equal colours are no gradient: the brush fills.
+        bk.SetEndColor(clBlack);
+        QVERIFY(!bk.IsGradient());
     }
 
     void readFromFormDefinition()
