@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/FormReader.h"
 #include "platform/Format.h"
 #include "platform/ImageList.h"
 
@@ -442,6 +443,8 @@ void TksCustomPageControl::ChangeActivePage(TksTabSheet *Page)
 
 void TksCustomPageControl::InsertPage(TksTabSheet *Page)
 {
+    if (FPages.contains(Page))
+        return;
     FPages.append(Page);
     Page->FPageControl = this;
     Page->FPrepared.reset();
@@ -556,6 +559,14 @@ void TksCustomPageControl::changeEvent(QEvent *event)
 
 bool TksCustomPageControl::event(QEvent *event)
 {
+    // A sheet given this control as its parent widget (as a form reader does) becomes a page.
+    if (event->type() == QEvent::ChildAdded && !FDestroying) {
+        auto *sheet = qobject_cast<TksTabSheet *>(static_cast<QChildEvent *>(event)->child());
+        if (sheet && !sheet->FPageControl) {
+            sheet->hide();
+            InsertPage(sheet);
+        }
+    }
     // Ctrl+Tab would otherwise move the focus; here it turns the pages, also while a control
     // inside a page has the focus.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -768,4 +779,10 @@ void TksCustomPageControl::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
     update();
+}
+
+void RegisterPageControlClasses()
+{
+    RegisterComponentClass<TksPageControl>();
+    RegisterComponentClass<TksTabSheet>();
 }

@@ -359,3 +359,6 @@ class TksPageControl : public TksCustomPageControl
 public:
     using TksCustomPageControl::TksCustomPageControl;
 };
+
+// Makes the page control and its sheets creatable from form definitions.
+void RegisterPageControlClasses();

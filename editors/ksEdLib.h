@@ -18,3 +18,6 @@ class TksCheckEdit : public TCustomksCheckEdit
 public:
     using TCustomksCheckEdit::TCustomksCheckEdit;
 };
+
+// Makes the style controllers and the check edit creatable from form definitions.
+void RegisterEditorClasses();

@@ -3,6 +3,7 @@
 
 #include "controls/ksPageControl.h"
 #include "platform/Exceptions.h"
+#include "platform/FormReader.h"
 #include "platform/ImageList.h"
 
 #include <QPainter>
@@ -57,6 +58,31 @@ private slots:
         QCOMPARE(pc.TabPosition(), kstpBottom);
     }
 
+    void readFromDefinition()
+    {
+        RegisterPageControlClasses();
+        QWidget form;
+        TFormReader::Read(&form, QByteArray(R"({
+            "children": [{
+                "class": "TksPageControl", "name": "pcProducts",
+                "properties": {"Style": "kstsTabs", "TabPosition": "kstpBottom", "HotTrack": true},
+                "children": [
+                    {"class": "TksTabSheet", "name": "tsStandard", "properties": {"Caption": "Standard"}},
+                    {"class": "TksTabSheet", "name": "tsData", "properties": {"Caption": "Data", "ImageIndex": 2}}
+                ]
+            }]
+        })"));
+        auto *pc = form.findChild<TksPageControl *>(QStringLiteral("pcProducts"));
+        QVERIFY(pc);
+        QCOMPARE(pc->Style(), kstsTabs);
+        QCOMPARE(pc->TabPosition(), kstpBottom);
+        QVERIFY(pc->HotTrack());
+        QCOMPARE(pc->PageCount(), 2);
+        QCOMPARE(pc->Pages(1)->Caption(), QStringLiteral("Data"));
+        QCOMPARE(pc->Pages(1)->ImageIndex(), 2);
+        QCOMPARE(pc->ActivePage(), pc->Pages(0));
+    }
+
     void pagesAndTabs()
     {
         Fixture f(3);
@@ -82,6 +108,15 @@ private slots:
         QCOMPARE(f.pc->ActiveTabIndex(), 1);
         f.sheets[2]->SetTabVisible(false);
         QCOMPARE(f.pc->ActiveTabIndex(), 0);
+
+        // A sheet that merely gets the control as its parent widget becomes its last page.
+        auto *adopted = new TksTabSheet;
+        adopted->setParent(f.pc);
+        QCOMPARE(adopted->PageControl(), f.pc);
+        QCOMPARE(f.pc->Pages(3), adopted);
+        QVERIFY(!adopted->isVisibleTo(f.pc));
+        delete adopted;
+        QCOMPARE(f.pc->PageCount(), 3);
 
         // Moving a sheet to another control.
         TksPageControl other;

@@ -2,6 +2,7 @@
 // controller changes, and how hot tracking and the default button style resolve.
 
 #include "editors/ksEdLib.h"
+#include "platform/FormReader.h"
 
 #include <QtTest>
 
@@ -273,6 +274,30 @@ private slots:
         QCOMPARE(edit.Style()->AssignedValues(), TksEditStyleValues(svBorderStyle | svShadow));
         QVERIFY(edit.Style()->IsShadowStored());
         QVERIFY(!edit.Style()->IsHotTrackStored());
+    }
+
+    void readFromDefinition()
+    {
+        RegisterEditorClasses();
+        QWidget form;
+        TFormReader::Read(&form, QByteArray(R"({
+            "children": [
+                {"class": "TksEditStyleController", "name": "StyleController",
+                 "properties": {"BorderStyle": "xbsFlat", "ButtonStyle": "btsHotFlat"}},
+                {"class": "TksCheckEditStyleController", "name": "CheckStyles",
+                 "properties": {"ButtonStyle": "btsSimple"}},
+                {"class": "TksCheckEdit", "name": "cbOption",
+                 "properties": {"Caption": "&Option", "StyleController": "CheckStyles", "State": "cbsChecked"}}
+            ]
+        })"));
+        auto *controller = form.findChild<TksEditStyleController *>(QStringLiteral("StyleController"));
+        auto *check = form.findChild<TksCheckEdit *>(QStringLiteral("cbOption"));
+        QVERIFY(controller && check);
+        QCOMPARE(controller->BorderStyle(), xbsFlat);
+        QCOMPARE(controller->ButtonStyle(), btsHotFlat);
+        QCOMPARE(check->StyleController()->objectName(), QStringLiteral("CheckStyles"));
+        QCOMPARE(check->ViewData().ButtonStyle, btsSimple);
+        QCOMPARE(check->State(), cbsChecked);
     }
 
     void framePainted_data()
