@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -129,7 +130,117 @@ void WriteInteger(TFieldType T, uint8_t *p, qint64 v)
     }
 }
 
+// A 128-bit key that orders values as CompareBlocks does wherever two keys differ; equal
+// keys leave the decision to CompareBlocks. Sorting on these keys first keeps most
+// comparisons inside one small array instead of a million scattered record blocks.
+struct TOrderKey
+{
+    // 0 for null, 1 for a value: nulls sort first, as CompareBlocks has them.
+    quint32 Rank = 0;
+    // Set when equal keys mean equal values, so that ties need no look at the records.
+    bool Exact = true;
+    quint64 High = 0, Low = 0;
+    bool operator==(const TOrderKey &o) const { return Rank == o.Rank && High == o.High && Low == o.Low; }
+    bool operator<(const TOrderKey &o) const
+    {
+        if (Rank != o.Rank)
+            return Rank < o.Rank;
+        return High != o.High ? High < o.High : Low < o.Low;
+    }
+};
+
+TOrderKey OrderKey(TFieldType T, const uint8_t *Slot, int DataSize, bool CaseInsensitive)
+{
+    TOrderKey k;
+    if (Slot[0] != 1)
+        return k;
+    k.Rank = 1;
+    const uint8_t *p = Slot + 1;
+    constexpr quint64 top = quint64(1) << 63;
+    switch (T) {
+    case ftString:
+    case ftFixedChar: {
+        bool ended = false;
+        for (int i = 0; i < 16; ++i) {
+            int c = 0;
+            if (!ended && i < DataSize) {
+                c = p[i];
+                ended = c == 0;
+                if (CaseInsensitive)
+                    c = Fold.Upper[c];
+            }
+            quint64 &word = i < 8 ? k.High : k.Low;
+            word = (word << 8) | quint64(c);
+        }
+        // A string that ends inside the key is all in it.
+        k.Exact = ended || DataSize <= 16;
+        return k;
+    }
+    case ftSmallint:
+    case ftWord:
+    case ftInteger:
+    case ftAutoInc:
+    case ftDate:
+    case ftTime:
+    case ftLargeint:
+        k.High = quint64(ReadInteger(T, p)) ^ top;
+        return k;
+    case ftBoolean:
+        k.High = Read<quint16>(p) != 0 ? 2 : 1;
+        return k;
+    case ftFloat:
+    case ftCurrency:
+    case ftDateTime: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        if (std::isnan(d)) {
+            k.High = ~quint64(0);
+            return k;
+        }
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        k.High = (bits & top) ? ~bits : (bits | top);
+        return k;
+    }
+    default:
+        k.Exact = false;
+        return k;
+    }
+}
+
 } // namespace
+
+std::vector<int> TksMemData::SortedOrder(const TField *Field, bool CaseInsensitive, bool Descending) const
+{
+    struct TEntry
+    {
+        TOrderKey Key;
+        int Index;
+    };
+    const size_t n = FRecords.size();
+    const int off = Field->RecordOffset();
+    const TFieldType t = Field->DataType();
+    const int dataSize = Field->DataSize();
+    std::vector<TEntry> entries(n);
+    for (size_t i = 0; i < n; ++i)
+        entries[i] = {OrderKey(t, FRecords[i] + off, dataSize, CaseInsensitive), int(i)};
+    const int sign = Descending ? -1 : 1;
+    std::sort(entries.begin(), entries.end(), [&](const TEntry &a, const TEntry &b) {
+        if (!(a.Key == b.Key))
+            return Descending ? b.Key < a.Key : a.Key < b.Key;
+        if (a.Key.Exact && b.Key.Exact)
+            return a.Index < b.Index;
+        const int c = sign
+            * CompareBlocks(Field, FRecords[size_t(a.Index)], FRecords[size_t(b.Index)], CaseInsensitive);
+        if (c != 0)
+            return c < 0;
+        return a.Index < b.Index; // equal values keep their order
+    });
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = entries[i].Index;
+    return order;
+}
 
 int TksMemData::CompareBlocks(
     const TField *Field, const uint8_t *A, const uint8_t *B, bool CaseInsensitive) const
@@ -165,6 +276,9 @@ int TksMemData::CompareBlocks(
         double a, b;
         std::memcpy(&a, pa, sizeof a);
         std::memcpy(&b, pb, sizeof b);
+        // Files may hold NaN: it sorts after every number, so that the order stays total.
+        if (std::isnan(a) || std::isnan(b))
+            return int(std::isnan(a)) - int(std::isnan(b));
         return Cmp(a, b);
     }
     case ftBCD: {
@@ -268,10 +382,12 @@ void TksMemData::InternalOpen()
     FreeAllRecords();
     FNextBookmark = 1;
     FFiltering = bool(FOnFilterRecord);
+    FSortFieldValid = false;
 }
 
 void TksMemData::InternalClose()
 {
+    FSortFieldValid = false;
     FreeAllRecords();
     FNextBookmark = 1;
 }
@@ -448,10 +564,14 @@ void TksMemData::InternalDelete(int Index)
 
 TField *TksMemData::SortField() const
 {
-    if (FSortedField.isEmpty())
+    if (!Active())
         return nullptr;
-    TField *f = FindField(FSortedField);
-    return f && SortableField(f) ? f : nullptr;
+    if (!FSortFieldValid) {
+        TField *f = FSortedField.isEmpty() ? nullptr : FindField(FSortedField);
+        FSortFieldCache = f && SortableField(f) ? f : nullptr;
+        FSortFieldValid = true;
+    }
+    return FSortFieldCache;
 }
 
 bool TksMemData::SortableField(const TField *Field) const
@@ -464,6 +584,7 @@ void TksMemData::SetSortedField(const QString &Value)
     if (FSortedField == Value)
         return;
     FSortedField = Value;
+    FSortFieldValid = false;
     if (Active()) {
         CheckBrowseMode();
         ApplySort(true);
@@ -509,13 +630,8 @@ void TksMemData::ApplySort(bool KeepCursor)
     if (!f || FRecords.size() < 2)
         return;
     const qint32 current = CurrentIndex() >= 0 ? ViewBookmark(CurrentIndex()) : 0;
-    const bool ci = FSortOptions.testFlag(soCaseInsensitive);
-    const int sign = FSortOptions.testFlag(soDesc) ? -1 : 1;
-    std::vector<int> order(FRecords.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return sign * CompareBlocks(f, FRecords[size_t(a)], FRecords[size_t(b)], ci) < 0;
-    });
+    const std::vector<int> order
+        = SortedOrder(f, FSortOptions.testFlag(soCaseInsensitive), FSortOptions.testFlag(soDesc));
     std::vector<uint8_t *> records(FRecords.size());
     std::vector<QList<QByteArray> *> blobs(FRecords.size());
     std::vector<qint32> bookmarks(FRecords.size());
@@ -699,11 +815,7 @@ int TksMemData::BinaryFind(const QString &KeyFields, const QVariant &KeyValues, 
         return lo < n && CompareToKey(FRecords[size_t(lo)], key) == 0 ? lo : -1;
     }
     if (!index->FValid || index->FCaseInsensitive != sortCi) {
-        index->FOrder.resize(size_t(n));
-        std::iota(index->FOrder.begin(), index->FOrder.end(), 0);
-        std::stable_sort(index->FOrder.begin(), index->FOrder.end(), [&](int a, int b) {
-            return CompareBlocks(f, FRecords[size_t(a)], FRecords[size_t(b)], sortCi) < 0;
-        });
+        index->FOrder = SortedOrder(f, sortCi, false);
         index->FValid = true;
         index->FCaseInsensitive = sortCi;
     }

@@ -182,6 +182,7 @@ private:
     void ReapplyFilter();
     void RecordsChanged();
     bool SortableField(const TField *Field) const;
+    std::vector<int> SortedOrder(const TField *Field, bool CaseInsensitive, bool Descending) const;
     int CompareBlocks(const TField *Field, const uint8_t *A, const uint8_t *B, bool CaseInsensitive) const;
     bool MakeSearchKey(TField *Field, const QVariant &Value, TLocateOptions Options, TSearchKey &Key);
     int CompareToKey(const uint8_t *Block, const TSearchKey &Key) const;
@@ -200,6 +201,8 @@ private:
     TFilterRecordEvent FOnFilterRecord;
     bool FFiltering = false;
     bool FInPersistentLoad = false;
+    mutable TField *FSortFieldCache = nullptr;
+    mutable bool FSortFieldValid = false;
 
     std::vector<uint8_t *> FRecords;
     std::vector<QList<QByteArray> *> FBlobs;

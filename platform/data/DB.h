@@ -18,6 +18,7 @@
 #include "platform/data/Bcd.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -199,6 +200,9 @@ public:
     TBcd AsBCD() const;
     void SetAsBCD(const TBcd &Value);
     QByteArray AsBytes() const;
+    // An 8-bit string value as the record holds it, without copying: valid until the
+    // record or the value changes. Empty for null and for other kinds.
+    QByteArrayView AsRawString() const;
     void SetAsBytes(const QByteArray &Value);
     // The text an editor starts from, and the text shown in grids and lists.
     QString Text() const { return GetText(false); }

@@ -81,6 +81,8 @@ TField *TDataSet::FieldByName(const QString &FieldName) const
 
 QList<TField *> TDataSet::GetFieldList(const QString &FieldNames) const
 {
+    if (!FieldNames.contains(u';'))
+        return {FieldByName(FieldNames.trimmed())};
     QList<TField *> r;
     for (const QString &name : FieldNames.split(u';'))
         r.append(FieldByName(name.trimmed()));

@@ -657,6 +657,15 @@ void TField::SetAsString(const QString &Value)
 
 QString TField::GetText(bool Display) const
 {
+    // Strings are read straight from the block: filters and grids read them by the million.
+    if ((FDataType == ftString || FDataType == ftFixedChar) && FFieldKind == fkData && FDataSet
+        && FDataSet->State() != dsInactive) {
+        const uint8_t *block = FDataSet->ActiveBlock();
+        if (!block || FOffset < 0 || block[FOffset] != 1)
+            return {};
+        const char *s = reinterpret_cast<const char *>(block + FOffset + 1);
+        return QString::fromLatin1(s, qsizetype(strnlen(s, size_t(DataSize()))));
+    }
     const QVariant v = ReadValue();
     if (!v.isValid() || v.isNull()) {
         if (Display && IsBlob()) {
@@ -801,6 +810,18 @@ QByteArray TField::AsBytes() const
 void TField::SetAsBytes(const QByteArray &Value)
 {
     WriteValue(Value.isEmpty() ? QVariant() : QVariant(Value));
+}
+
+QByteArrayView TField::AsRawString() const
+{
+    if ((FDataType != ftString && FDataType != ftFixedChar) || FFieldKind != fkData || !FDataSet
+        || FDataSet->State() == dsInactive || FOffset < 0)
+        return {};
+    const uint8_t *block = FDataSet->ActiveBlock();
+    if (!block || block[FOffset] != 1)
+        return {};
+    const char *s = reinterpret_cast<const char *>(block + FOffset + 1);
+    return QByteArrayView(s, qsizetype(strnlen(s, size_t(DataSize()))));
 }
 
 bool TField::GetData(void *Buffer) const
