@@ -1419,12 +1419,12 @@ void TksBarManager::Notification(TComponent *AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FImages)
-        FImages = nullptr;
-    if (AComponent == FLargeImages)
-        FLargeImages = nullptr;
-    if (AComponent == FHotImages)
-        FHotImages = nullptr;
+    TImageList **lists[3] = {&FImages, &FLargeImages, &FHotImages};
+    for (int i = 0; i < 3; ++i)
+        if (AComponent == *lists[i]) {
+            *lists[i] = nullptr;
+            FImageListHandlers[i] = nullptr;
+        }
 }
 
 // [SECTION] TksBarManager: loading
@@ -1707,13 +1707,16 @@ void TksBarManager::SetImageList(TImageList *&Field, TImageList *Value, int Whic
     if (Field == Value)
         return;
     if (Field) {
-        Field->OnChange = nullptr;
+        // Give the list back the handler it had before this manager chained onto it.
+        Field->OnChange = FImageListHandlers[Which];
+        FImageListHandlers[Which] = nullptr;
         RemoveFreeNotification(Field);
     }
     Field = Value;
     if (Value) {
         FreeNotification(Value);
         TNotifyEvent previous = Value->OnChange;
+        FImageListHandlers[Which] = previous;
         QPointer<TksBarManager> self(this);
         Value->OnChange = [self, previous, Which](QObject *Sender) {
             Fire(previous, Sender);

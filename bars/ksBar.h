@@ -707,6 +707,7 @@ private:
     TImageList *FImages = nullptr;
     TImageList *FLargeImages = nullptr;
     TImageList *FHotImages = nullptr;
+    TNotifyEvent FImageListHandlers[3];
     IksBarManagerHost *FHost = nullptr;
     bool FFailed = false;
 

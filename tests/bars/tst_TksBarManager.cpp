@@ -649,6 +649,37 @@ private slots:
         QCOMPARE(BarManagerList().Count(), 1);
     }
 
+    // Items showing an image of a list that changes are told, in one batch.
+    void imageListChangesReachTheItems()
+    {
+        Fixture f;
+        auto *images = new TImageList(f.form.get());
+        int ownHandler = 0;
+        images->OnChange = [&](QObject *) { ++ownHandler; };
+        f.manager->SetImages(images);
+        TksBarButton *withImage = f.AddItem("biA");
+        withImage->SetImageIndex(0);
+        TksBarButton *withoutImage = f.AddItem("biB");
+        TksBar *bar = f.AddBar("Bar");
+        TksBarItemLink *a = f.Link(bar->ItemLinks(), withImage);
+        TksBarItemLink *b = f.Link(bar->ItemLinks(), withoutImage);
+        f.host.DockChanges.clear();
+        images->Add(QPixmap(16, 16));
+        QCOMPARE(ownHandler, 1);
+        QCOMPARE(RecordingHost::ControlOf(a)->Count(iccGlyph), 1);
+        QCOMPARE(RecordingHost::ControlOf(b)->Count(iccGlyph), 0);
+        QCOMPARE(f.host.DockChangeCount(dcRearrange), f.manager->DockControlCount());
+
+        f.manager->SetImages(nullptr);
+        images->Add(QPixmap(16, 16));
+        QCOMPARE(ownHandler, 2);
+        f.manager->SetImages(images);
+        delete images;
+        QCOMPARE(f.manager->Images(), nullptr);
+        withImage->SetImageIndex(-2);
+        QCOMPARE(withImage->ImageIndex(), 0);
+    }
+
     void itemRegistry()
     {
         QCOMPARE(BarItemControlClass(&TksBarButton::staticMetaObject), QStringLiteral("TksBarButtonControl"));
