@@ -387,10 +387,9 @@ bool TksInplaceCheckEdit::event(QEvent *event)
     if (event->type() == QEvent::Shortcut) {
         auto *shortcut = static_cast<QShortcutEvent *>(event);
         if (shortcut->shortcutId() == FShortcutId && FShortcutId) {
-            if (isEnabled() && (focusPolicy() & Qt::TabFocus)) {
+            if (isEnabled() && isVisible() && (focusPolicy() & Qt::TabFocus)) {
                 setFocus(Qt::ShortcutFocusReason);
-                if (hasFocus() || !window()->isActiveWindow())
-                    Toggle();
+                Toggle();
             }
             return true;
         }
