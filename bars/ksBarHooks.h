@@ -1,0 +1,84 @@
+#pragma once
+// The process-wide input watch of the bar managers: one QApplication event filter sees every
+// key and mouse event before its target and routes it:
+//   - while a bar control is in menu mode, its keys go to that control and are swallowed;
+//   - Alt pressed and released alone, or F10, puts the active form's main menu into menu mode;
+//   - item shortcuts run from anywhere in the form, Alt + a caption's accelerator selects or
+//     opens that link;
+//   - a press outside the controls in menu mode leaves menu mode (the click then goes on);
+//   - a right click, the context-menu key or Shift+F10 asks the form's popup menu links.
+// The toolbar and submenu controls plug in through IksMenuModePresenter.
+
+#include "bars/ksBar.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QKeyEvent;
+
+// The presentation's side of menu mode.
+class IksMenuModePresenter
+{
+public:
+    virtual ~IksMenuModePresenter() = default;
+    // The bar control in menu mode (the innermost one of the chain), or nullptr.
+    virtual QWidget *MenuModeControl() const = 0;
+    // Whether a global point lies over the controls in menu mode (or a window they opened).
+    virtual bool IsOverMenuChain(const QPoint &GlobalPos) const = 0;
+    // The innermost control leaves menu mode; returns false when none was in it.
+    virtual bool LeaveInnermostMenuMode() = 0;
+    // Alt or F10: the main menu bar enters menu mode with its first link selected.
+    virtual void EnterMenuMode(TksBar *MainMenuBar) = 0;
+    // An accelerator found Link: its bar enters menu mode with Link selected; with Activate
+    // the link acts as by Enter (clicked, or its submenu opens).
+    virtual void AcceleratorHit(TksBarItemLink *Link, bool Activate) = 0;
+};
+
+class TksBarHooks : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The filter of the process, installed on the application with the first call.
+    static TksBarHooks *Instance();
+    static void SetPresenter(IksMenuModePresenter *Value);
+    static IksMenuModePresenter *Presenter();
+
+    // Keys are swallowed while a toolbar tracks the mouse on a caption button.
+    bool KeysBlocked = false;
+    bool AltPressedAlone() const { return FAltPressedAlone; }
+
+    // The manager keys and accelerators go to: the active form's, or the main form's when
+    // that one allows calls from other forms.
+    static TksBarManager *TargetManager();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    explicit TksBarHooks(QObject *Parent);
+    bool KeyEvent(QWidget *Target, QKeyEvent *Event);
+    bool MouseEvent(QWidget *Target, QEvent *Event);
+    bool ContextRequest(QWidget *Target, const QPoint &MousePoint);
+
+    bool FAltPressedAlone = false;
+    bool FSwallowKeyUp = false;
+    int FSwallowKey = 0;
+    bool FInOutsideClick = false;
+    const QEvent *FLastEvent = nullptr;
+    QPointer<QWidget> FLastTarget;
+};
+
+// Runs the shortcut of an item of Manager's bars (the main menu first, then every visible
+// bar, through submenus and drop-down menus); then, with Alt down, looks for an accelerator.
+// Key is a Qt key code, Modifiers the keyboard modifiers. True when the key was used.
+bool ProcessShortCut(TksBarManager *Manager, int Key, Qt::KeyboardModifiers Modifiers);
+
+// The link of Links whose caption's accelerator is the key (see CaptionAccelerator), from
+// after StartLink on, wrapping around; nullptr when none.
+TksBarItemLink *FindByAccelerator(
+    TksBarItemLinks *Links, int Key, Qt::KeyboardModifiers Modifiers, TksBarItemLink *StartLink);
+
+// Whether a caption's accelerator is typed by Key with Modifiers (Alt is not compared; an
+// upper-case accelerator also matches with Shift).
+bool AcceleratorMatches(const QString &Caption, int Key, Qt::KeyboardModifiers Modifiers);
