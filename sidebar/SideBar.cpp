@@ -511,15 +511,16 @@ int TksSideBar::ResolvedImage(const TksSideBarItem *Item, bool Small) const
     return index;
 }
 
-TSideBarLayoutInput TksSideBar::LayoutInput() const
+TSideBarLayoutInput TksSideBar::LayoutInput(TksSideGroup *Group) const
 {
+    TksSideGroup *g = Group ? Group : FActiveGroup;
     TSideBarLayoutInput in;
     in.Style = FPaintStyle == sbpsFlat ? slsFlat : slsStandard;
     in.ShowGroups = FShowGroups;
     in.Client = QRect(QPoint(0, 0), ClientRect().size());
     in.BorderSingle = FBorderStyle == bsSingle;
     in.VisibleGroupCount = int(FVisibleGroups.size());
-    in.ActiveIndex = FActiveGroup ? int(FVisibleGroups.indexOf(FActiveGroup)) : -1;
+    in.ActiveIndex = g ? int(FVisibleGroups.indexOf(g)) : -1;
     in.SpaceHeight = FSpaceHeight;
     in.GroupHeightOffSet = FGroupHeightOffSet;
     in.GroupFont = FGroupFont;
@@ -528,8 +529,7 @@ TSideBarLayoutInput TksSideBar::LayoutInput() const
         in.LargeImage = QSize(l->Width(), l->Height());
     if (TImageList *s = EffectiveSmallImages())
         in.SmallImage = QSize(s->Width(), s->Height());
-    if (FActiveGroup) {
-        TksSideGroup *g = FActiveGroup;
+    if (g) {
         in.SmallIcons = g->IconType() == kssgSmallIcon;
         in.TopVisibleItem = g->TopVisibleItem();
         in.ItemCount = g->Items()->Count();
@@ -602,10 +602,8 @@ void TksSideBar::StartGroupAnimation(int From, int To)
         FPreviousGroupIndex = -1;
         return;
     }
-    TSideBarLayoutInput in = LayoutInput();
-    in.ActiveIndex = From;
-    in.ItemCount = 0;
-    FAnimFrom = ComputeSideBarLayout(in);
+    FAnimFromGroup = FVisibleGroups.value(From);
+    FAnimFrom = ComputeSideBarLayout(LayoutInput(FAnimFromGroup));
     const TSideBarLayout &L = Layout();
     const int moving = std::max(From, To);
     FAnimDistance = std::abs(FAnimFrom.HeaderTop(moving) - L.HeaderTop(moving));
@@ -618,6 +616,16 @@ void TksSideBar::StartGroupAnimation(int From, int To)
     FAnimSinceIncrease = 0;
     FAnimClock.start();
     FAnimTimer->start();
+}
+
+int TksSideBar::AnimatedHeaderTop(const TSideBarLayout &L, int VisibleIndex) const
+{
+    const int to = L.HeaderTop(VisibleIndex);
+    if (!GroupAnimationRunning() || VisibleIndex >= FAnimFrom.Headers.size())
+        return to;
+    const int from = FAnimFrom.HeaderTop(VisibleIndex);
+    const int delta = to - from;
+    return from + (delta > 0 ? 1 : -1) * std::min(std::abs(delta), FAnimScrolled);
 }
 
 void TksSideBar::AdvanceGroupAnimation(int ElapsedMs)
@@ -641,6 +649,7 @@ void TksSideBar::FinishGroupAnimation()
     FAnimTimer->stop();
     FAnimDistance = 0;
     FAnimScrolled = 0;
+    FAnimFromGroup = nullptr;
     FPreviousGroupIndex = -1;
     update();
 }

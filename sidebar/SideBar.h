@@ -662,7 +662,9 @@ private:
     void StartGroupAnimation(int From, int To);
     void WatchImages(TImageList *List);
     QRect ClientRect() const;
-    TSideBarLayoutInput LayoutInput() const;
+    // The layout input with Group open (the active group by default).
+    TSideBarLayoutInput LayoutInput(TksSideGroup *Group = nullptr) const;
+    int AnimatedHeaderTop(const TSideBarLayout &L, int VisibleIndex) const;
     TImageList *EffectiveLargeImages() const;
     TImageList *EffectiveSmallImages() const;
     int ResolvedImage(const TksSideBarItem *Item, bool Small) const;
@@ -671,7 +673,8 @@ private:
 
     // Painting (SideBarPaint.cpp).
     void PaintHeader(QPainter &P, const TSideBarLayout &L, int VisibleIndex, int Top);
-    void PaintItems(QPainter &P, const TSideBarLayout &L);
+    void PaintItems(QPainter &P, const TSideBarLayout &L, TksSideGroup *Group);
+    void PaintAnimatedItems(QPainter &P, const TSideBarLayout &L, TksSideGroup *Group, int VisibleIndex);
     void PaintItemImage(
         QPainter &P, const TSideBarLayout &L, const TSideBarItemLayout &IL, TksSideBarItem *Item);
     void PaintItemFrame(QPainter &P, const TSideBarItemLayout &IL, bool Pressed);
@@ -747,6 +750,7 @@ private:
     QTimer *FAnimTimer;
     QElapsedTimer FAnimClock;
     TSideBarLayout FAnimFrom;
+    QPointer<TksSideGroup> FAnimFromGroup;
 
     mutable QHash<quint64, QPixmap> FMaskCache;
 };

@@ -260,14 +260,16 @@ void TksSideBar::PaintItemFrame(QPainter &P, const TSideBarItemLayout &IL, bool 
     }
 }
 
-void TksSideBar::PaintItems(QPainter &P, const TSideBarLayout &L)
+void TksSideBar::PaintItems(QPainter &P, const TSideBarLayout &L, TksSideGroup *Group)
 {
-    if (!FActiveGroup)
+    if (!Group)
         return;
-    TksSideBarItems *items = FActiveGroup->Items();
+    TksSideBarItems *items = Group->Items();
     P.setFont(FItemFont);
     const QFontMetrics fm(FItemFont);
     for (const TSideBarItemLayout &il : L.Items) {
+        if (il.Index >= items->Count())
+            break;
         TksSideBarItem *item = items->Items(il.Index);
         PaintItemImage(P, L, il, item);
         if (!il.CaptionDrawn || item == FEditItem)
@@ -348,6 +350,24 @@ void TksSideBar::PaintDropMarker(QPainter &P, const TSideBarLayout &L)
     P.fillRect(QRect(left, line, right - left + 1, 1), Qt::black);
 }
 
+void TksSideBar::PaintAnimatedItems(
+    QPainter &P, const TSideBarLayout &L, TksSideGroup *Group, int VisibleIndex)
+{
+    if (!Group || VisibleIndex < 0 || VisibleIndex >= L.Headers.size())
+        return;
+    const TSideBarLayout &current = Layout();
+    const int top = AnimatedHeaderTop(current, VisibleIndex);
+    const int areaTop = top + L.H + 1;
+    const int areaBottom = VisibleIndex + 1 < L.G ? AnimatedHeaderTop(current, VisibleIndex + 1) : L.B + 1;
+    if (areaBottom <= areaTop)
+        return;
+    P.save();
+    P.setClipRect(QRect(L.R.Left, areaTop, L.R.Width(), areaBottom - areaTop), Qt::IntersectClip);
+    P.translate(0, top - L.Headers[VisibleIndex].Top);
+    PaintItems(P, L, Group);
+    P.restore();
+}
+
 // [SECTION] Paint
 
 void TksSideBar::paintEvent(QPaintEvent *)
@@ -375,21 +395,18 @@ void TksSideBar::paintEvent(QPaintEvent *)
         PaintFlatFrame(P, L);
     if (L.ShowGroups) {
         for (int i = 0; i < L.G; ++i) {
-            int top = L.Headers[i].Top;
-            if (animating && i < FAnimFrom.Headers.size()) {
-                const int from = FAnimFrom.Headers[i].Top;
-                const int delta = top - from;
-                if (delta != 0)
-                    top = from + (delta > 0 ? 1 : -1) * std::min(std::abs(delta), FAnimScrolled);
-            }
-            PaintHeader(P, L, i, top);
+            PaintHeader(P, L, i, AnimatedHeaderTop(L, i));
         }
     }
-    if (!animating) {
+    if (animating) {
+        // The old group's items move with the headers out of sight, the new group's come in.
+        PaintAnimatedItems(P, FAnimFrom, FAnimFromGroup, FAnimFrom.A);
+        PaintAnimatedItems(P, L, FActiveGroup, L.A);
+    } else {
         P.save();
         P.setClipRect(
             QRect(L.R.Left, L.ItemTop, L.R.Width(), std::max(0, L.B - L.ItemTop + 1)), Qt::IntersectClip);
-        PaintItems(P, L);
+        PaintItems(P, L, FActiveGroup);
         P.restore();
         if (FFocusedItem && FFocusedItem->Group() == FActiveGroup && FFocusedItem != FSelectedItem
             && FFocusedItem->Enabled())

@@ -7,9 +7,9 @@
 #include "sidebar/SideBarCustomize.h"
 #include "tools/snapshot/Scene.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <memory>
@@ -157,4 +157,16 @@ CORVANE_SCENE(sideBarCustomize, "sidebar-customize", "The customize dialog besid
     p.drawImage(0, 0, bar);
     p.drawImage(157 + 16, 4, form);
     return out;
+}
+
+CORVANE_SCENE(sideBarGroupSwitch, "sidebar-group-switch",
+    "Half-way through the animated switch from the first group to the second")
+{
+    TSceneSideBar s = MakeSideBar(nullptr, 157, 420);
+    std::unique_ptr<TksSideBar> owner(s.Bar);
+    GrabWidget(s.Bar);
+    s.Bar->SetActiveGroupIndex(1);
+    for (int i = 0; i < 14 && s.Bar->GroupAnimationRunning(); ++i)
+        s.Bar->AdvanceGroupAnimation(20);
+    return s.Bar->grab().toImage();
 }
