@@ -2,6 +2,7 @@
 // on tabs and scroll buttons, hot tracking and what the strip paints.
 
 #include "controls/ksPageControl.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
 #include "platform/ImageList.h"
@@ -144,6 +145,18 @@ private slots:
         f.pc->SetActivePage(f.sheets[2]);
         QCOMPARE(log, QStringList({"changing Page 2"}));
         QCOMPARE(f.pc->ActivePage(), f.sheets[1]);
+
+        // An exception from OnShow goes to the application's report; the switch completes.
+        QStringList reported;
+        Application().OnException = [&](const std::exception &e) { reported << QString::fromUtf8(e.what()); };
+        f.sheets[0]->OnShow = [](QObject *) { throw EInvalidOperation(QStringLiteral("show failed")); };
+        f.pc->OnChanging = nullptr;
+        f.pc->SetActivePage(f.sheets[0]);
+        Application().OnException = nullptr;
+        QCOMPARE(reported, QStringList({"show failed"}));
+        QCOMPARE(f.pc->ActivePage(), f.sheets[0]);
+        QVERIFY(!f.sheets[1]->isVisibleTo(f.pc));
+        f.pc->SetActivePage(f.sheets[1]);
 
         // A sheet of another control is ignored, without asking.
         log.clear();
