@@ -134,6 +134,21 @@ private slots:
         QCOMPARE(reg.ReadInteger(QStringLiteral("V")), 1);
     }
 
+    void fileInAPlaceThatCannotBeAFolderRaises()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+        blocker.close();
+        TRegistry reg(dir.filePath(QStringLiteral("blocker/registry.txt")));
+        reg.OpenKey(QStringLiteral("K"), true);
+        reg.WriteInteger(QStringLiteral("V"), 1);
+        QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.Flush());
+        QVERIFY(blocker.open(QIODevice::ReadOnly));
+        QCOMPARE(blocker.readAll(), QByteArray("not a folder"));
+    }
+
     void defaultFileIsInTheApplicationsConfigFolder()
     {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
