@@ -1159,6 +1159,10 @@ TksBarGroup::TksBarGroup(QObject *AOwner)
     FBarManager = manager;
     if (manager)
         manager->FGroups.append(this);
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        if (FBarManager)
+            FBarManager->ReportCustomizingFormChanged();
+    });
 }
 
 TksBarGroup::~TksBarGroup()

@@ -32,12 +32,24 @@ TksBarItemLink::TksBarItemLink(TCollection *ACollection)
         links->Notify(this, cnAdded);
 }
 
+QPointer<TksBarItemLink> TksBarItemLink::DraggingLink;
+
 TksBarItemLink::~TksBarItemLink()
 {
     TksBarItemLinks *links = Links();
     TksBarManager *manager = links ? links->BarManager() : nullptr;
     if (manager && !manager->IsDestroying())
         Fire(manager->OnItemLinkDelete, manager, this);
+    TksBarItemLink *regroup = nullptr;
+    if (DraggingLink == this && links && manager && !manager->IsDestroying()) {
+        const int visible = VisibleIndex();
+        if (visible >= 0 && visible + 1 < links->FVisibleLinks.size()) {
+            TksBarItemLink *next = links->FVisibleLinks.at(visible + 1);
+            const bool nextBegins = next->BeginGroup();
+            if ((visible == 0 && nextBegins) || (BeginGroup() && !nextBegins))
+                regroup = next;
+        }
+    }
     if (FControl && links && links->BarControl() && links->BarControl()->SelectedControl() == FControl)
         links->BarControl()->ClearSelection();
     DestroyControl();
@@ -48,6 +60,8 @@ TksBarItemLink::~TksBarItemLink()
         links->FVisibleLinks.removeAll(this);
         links->FShownLinks.removeAll(this);
     }
+    if (regroup)
+        regroup->FBeginGroup = !regroup->FBeginGroup;
     // The base destructor takes the link out of the collection, which refreshes the lists
     // and tells the bar control through Update().
 }

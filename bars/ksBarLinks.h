@@ -110,6 +110,11 @@ public:
     // Sets the flag as data, without the setter's effects (CopyRecentData, streaming).
     void SetMostRecentlyUsedData(bool Value) { FMostRecentlyUsed = Value; }
 
+    // The link the user drags in customizing mode (set by the customizing presentation).
+    // When it is freed, the next visible link's separator is adjusted so that the separators
+    // stay where the user sees them.
+    static QPointer<TksBarItemLink> DraggingLink;
+
 private:
     friend class TksBarItemLinks;
     friend class TksBarItem;

@@ -312,6 +312,34 @@ private slots:
         QCOMPARE(events, (QStringList {"add", "change", "change", "delete"}));
     }
 
+    // Dragging a link away keeps the separators where the user sees them.
+    void draggedLinkLeavesTheSeparatorsInPlace_data()
+    {
+        QTest::addColumn<int>("dragged");
+        QTest::addColumn<bool>("draggedBegins");
+        QTest::addColumn<bool>("nextBegins");
+        QTest::addColumn<bool>("nextStoredAfter");
+        QTest::newRow("separator passes to the next link") << 1 << true << false << true;
+        QTest::newRow("first link: the next loses its separator") << 0 << false << true << false;
+        QTest::newRow("nothing to adjust") << 1 << false << false << false;
+    }
+    void draggedLinkLeavesTheSeparatorsInPlace()
+    {
+        QFETCH(int, dragged);
+        QFETCH(bool, draggedBegins);
+        QFETCH(bool, nextBegins);
+        BarFixture f;
+        Menu menu(f, 3);
+        TksBarItemLinks *links = menu.Links();
+        links->Items(dragged)->SetBeginGroup(draggedBegins);
+        TksBarItemLink *next = links->Items(dragged + 1);
+        next->SetBeginGroup(nextBegins);
+        TksBarItemLink::DraggingLink = links->Items(dragged);
+        delete links->Items(dragged);
+        QTEST(next->StoredBeginGroup(), "nextStoredAfter");
+        QCOMPARE(TksBarItemLink::DraggingLink.data(), nullptr);
+    }
+
     void assigningCopiesTheLinks()
     {
         BarFixture f;

@@ -180,6 +180,21 @@ private slots:
         QCOMPARE(f.manager->Groups(1), outer);
     }
 
+    void renamingAGroupRefreshesTheCustomizingLists()
+    {
+        struct Host : RecordingHost
+        {
+            int refreshed = 0;
+            void CustomizingFormChanged() override { ++refreshed; }
+        } host;
+        BarFixture f;
+        f.manager->SetHost(&host);
+        TksBarGroup *group = f.manager->AddGroup();
+        group->SetName("grEdit");
+        QCOMPARE(host.refreshed, 1);
+        f.manager->SetHost(nullptr);
+    }
+
     void groupsCannotContainThemselves()
     {
         BarFixture f;
