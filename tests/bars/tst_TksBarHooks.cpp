@@ -1,0 +1,330 @@
+// The input filter: item shortcuts from anywhere in the form, accelerators, Alt and F10 for
+// the main menu, keys routed to the control in menu mode and clicks outside it.
+
+#include "Fixture.h"
+#include "bars/ksBarHooks.h"
+#include "bars/ksBarPopupMenu.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+struct RecordingPresenter : IksMenuModePresenter
+{
+    QWidget *MenuModeControl() const override { return Control; }
+    bool IsOverMenuChain(const QPoint &Global) const override
+    {
+        return Control && QRect(Control->mapToGlobal(QPoint(0, 0)), Control->size()).contains(Global);
+    }
+    bool LeaveInnermostMenuMode() override
+    {
+        if (!Control)
+            return false;
+        ++Left;
+        Control = nullptr;
+        return true;
+    }
+    void EnterMenuMode(TksBar *Bar) override { Entered = Bar; }
+    void AcceleratorHit(TksBarItemLink *Link, bool Activate) override
+    {
+        Hit = Link;
+        Activated = Activate;
+    }
+    QWidget *Control = nullptr;
+    int Left = 0;
+    TksBar *Entered = nullptr;
+    TksBarItemLink *Hit = nullptr;
+    bool Activated = false;
+};
+
+// Keys pressed on it are remembered.
+struct KeySink : QWidget
+{
+    using QWidget::QWidget;
+    void keyPressEvent(QKeyEvent *E) override { Keys.append(E->key()); }
+    QList<int> Keys;
+};
+
+struct MenuForm : BarFixture
+{
+    MenuForm()
+    {
+        main = AddBar(QStringLiteral("Main Menu"));
+        main->SetIsMainMenu(true);
+        file = AddItem<TksBarSubItem>(QStringLiteral("mFile"));
+        file->SetCaption(QStringLiteral("&File"));
+        Link(main->ItemLinks(), file);
+        edit = AddItem<TksBarSubItem>(QStringLiteral("mEdit"));
+        edit->SetCaption(QStringLiteral("&Edit"));
+        Link(main->ItemLinks(), edit);
+        save = AddItem(QStringLiteral("bSave"));
+        save->SetCaption(QStringLiteral("&Save"));
+        save->SetShortCutSequence(QKeySequence(QStringLiteral("Ctrl+S")));
+        save->OnClick = [this](QObject *) { ++saved; };
+        Link(file->ItemLinks(), save);
+        tools = AddBar(QStringLiteral("Tools"));
+        presenter = new RecordingPresenter;
+        TksBarHooks::SetPresenter(presenter);
+    }
+    ~MenuForm()
+    {
+        TksBarHooks::SetPresenter(nullptr);
+        delete presenter;
+    }
+    // Lays the bar's shown links out in a row so that a toolbar's selection walk sees them.
+    void Arrange(TksBar *Bar)
+    {
+        auto *control = host.ControlOf(Bar);
+        control->Client = QRect(0, 0, 1000, 30);
+        int x = 0;
+        for (TksBarItemLink *l : Bar->ItemLinks()->ShownLinks()) {
+            l->ItemRect = QRect(x, 2, 40, 22);
+            x += 40;
+        }
+    }
+    TksBar *main, *tools;
+    TksBarSubItem *file, *edit;
+    TksBarButton *save;
+    int saved = 0;
+    RecordingPresenter *presenter;
+};
+
+} // namespace
+
+class tst_TksBarHooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortcutInAClosedSubmenuRuns()
+    {
+        MenuForm f;
+        QVERIFY(ProcessShortCut(f.manager, Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(f.saved, 1);
+        QVERIFY(!ProcessShortCut(f.manager, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier));
+        QCOMPARE(f.saved, 1);
+    }
+
+    void disabledItemIsSkippedAndTheSearchGoesOn()
+    {
+        MenuForm f;
+        f.save->SetEnabled(false);
+        auto *other = f.AddItem(QStringLiteral("bSave2"));
+        other->SetShortCutSequence(QKeySequence(QStringLiteral("Ctrl+S")));
+        int clicked = 0;
+        other->OnClick = [&](QObject *) { ++clicked; };
+        f.Link(f.tools->ItemLinks(), other);
+        QVERIFY(ProcessShortCut(f.manager, Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(f.saved, 0);
+        QCOMPARE(clicked, 1);
+    }
+
+    void shortcutInsideADropDownMenu()
+    {
+        MenuForm f;
+        auto *back = f.AddItem(QStringLiteral("bBack"));
+        back->SetButtonStyle(bsDropDown);
+        auto *menu = new TksBarPopupMenu(f.form.get());
+        back->SetDropDownMenu(menu);
+        f.Link(f.tools->ItemLinks(), back);
+        auto *page = f.AddItem(QStringLiteral("bPage"));
+        page->SetShortCutSequence(QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+        int clicked = 0;
+        page->OnClick = [&](QObject *) { ++clicked; };
+        f.Link(menu->ItemLinks(), page);
+        QVERIFY(ProcessShortCut(f.manager, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier));
+        QCOMPARE(clicked, 1);
+    }
+
+    void windowAndSubItemsNeverRunOnAShortcut()
+    {
+        MenuForm f;
+        auto *editItem = f.AddItem<TksBarEdit>(QStringLiteral("eFind"));
+        editItem->SetShortCut(QKeySequence(QStringLiteral("Ctrl+F"))[0].toCombined());
+        f.Link(f.tools->ItemLinks(), editItem);
+        f.edit->SetShortCut(QKeySequence(QStringLiteral("Ctrl+E"))[0].toCombined());
+        int clicked = 0;
+        f.edit->OnClick = [&](QObject *) { ++clicked; };
+        QVERIFY(!ProcessShortCut(f.manager, Qt::Key_F, Qt::ControlModifier));
+        QVERIFY(!ProcessShortCut(f.manager, Qt::Key_E, Qt::ControlModifier));
+        QCOMPARE(clicked, 0);
+    }
+
+    void acceleratorMatching_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("upper-case letter") << "&File" << int(Qt::Key_F) << 0 << true;
+        QTest::newRow("upper-case letter with shift")
+            << "&File" << int(Qt::Key_F) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("lower-case letter with shift")
+            << "&file" << int(Qt::Key_F) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("alt is not compared") << "&file" << int(Qt::Key_F) << int(Qt::AltModifier) << true;
+        QTest::newRow("ctrl never matches") << "&File" << int(Qt::Key_F) << int(Qt::ControlModifier) << false;
+        QTest::newRow("digit") << "&1 Recent" << int(Qt::Key_1) << 0 << true;
+        QTest::newRow("only a doubled ampersand") << "Fish && Chips" << int(Qt::Key_C) << 0 << false;
+        QTest::newRow("another letter") << "&File" << int(Qt::Key_E) << 0 << false;
+    }
+    void acceleratorMatching()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, matches);
+        QCOMPARE(AcceleratorMatches(caption, key, Qt::KeyboardModifiers(modifiers)), matches);
+    }
+
+    void findByAcceleratorWalksFromTheStartLink()
+    {
+        // Without a control the visible links are walked, the start link tested last.
+        BarFixture f;
+        f.manager->SetHost(nullptr);
+        auto *sub = f.AddItem<TksBarSubItem>(QStringLiteral("mView"));
+        QList<TksBarItemLink *> links;
+        for (const char *caption : {"&Normal", "&Page", "&Notes", "Fu&ll"}) {
+            auto *b
+                = f.AddItem(QString::fromLatin1(caption).remove(QLatin1Char('&')).remove(QLatin1Char(' ')));
+            b->SetCaption(QString::fromLatin1(caption));
+            links.append(f.Link(sub->ItemLinks(), b));
+        }
+        TksBarItemLinks *l = sub->ItemLinks();
+        QCOMPARE(FindByAccelerator(l, Qt::Key_N, {}, nullptr), links[0]);
+        QCOMPARE(FindByAccelerator(l, Qt::Key_N, {}, links[0]), links[2]);
+        QCOMPARE(FindByAccelerator(l, Qt::Key_N, {}, links[2]), links[0]);
+        QCOMPARE(FindByAccelerator(l, Qt::Key_P, {}, links[1]), links[1]);
+        QCOMPARE(FindByAccelerator(l, Qt::Key_X, {}, nullptr), nullptr);
+        links[0]->Item()->SetEnabled(false);
+        QCOMPARE(FindByAccelerator(l, Qt::Key_N, {}, nullptr), links[2]);
+    }
+
+    void altLetterOpensTheMenuOrSelectsAmongTwins()
+    {
+        MenuForm f;
+        f.Arrange(f.main);
+        QVERIFY(ProcessShortCut(f.manager, Qt::Key_F, Qt::AltModifier));
+        QCOMPARE(f.presenter->Hit, f.main->ItemLinks()->Items(0));
+        QVERIFY(f.presenter->Activated);
+
+        auto *format = f.AddItem<TksBarSubItem>(QStringLiteral("mFormat"));
+        format->SetCaption(QStringLiteral("&Format"));
+        f.Link(f.main->ItemLinks(), format);
+        f.Arrange(f.main);
+        f.presenter->Hit = nullptr;
+        QVERIFY(ProcessShortCut(f.manager, Qt::Key_F, Qt::AltModifier));
+        QCOMPARE(f.presenter->Hit, f.main->ItemLinks()->Items(0));
+        QVERIFY(!f.presenter->Activated);
+        // Without Alt a letter is no accelerator.
+        f.presenter->Hit = nullptr;
+        QVERIFY(!ProcessShortCut(f.manager, Qt::Key_F, {}));
+        QCOMPARE(f.presenter->Hit, nullptr);
+    }
+
+    void glyphOnlyToolbarButtonIgnoresItsAccelerator()
+    {
+        MenuForm f;
+        f.main->SetVisible(false);
+        auto *print = f.AddItem(QStringLiteral("bPrint"));
+        print->SetCaption(QStringLiteral("&Print"));
+        TksBarItemLink *link = f.Link(f.tools->ItemLinks(), print);
+        f.Arrange(f.tools);
+        QVERIFY(!ProcessShortCut(f.manager, Qt::Key_P, Qt::AltModifier));
+        link->SetUserPaintStyle(psCaptionGlyph);
+        link->SetUserDefine(udPaintStyle);
+        f.Arrange(f.tools);
+        QVERIFY(ProcessShortCut(f.manager, Qt::Key_P, Qt::AltModifier));
+        QCOMPARE(f.presenter->Hit, link);
+    }
+
+    void keysFromAnEditorReachTheBars()
+    {
+        MenuForm f;
+        f.Arrange(f.main);
+        auto *layout = new QVBoxLayout(f.form.get());
+        auto *editor = new QLineEdit(f.form.get());
+        layout->addWidget(editor);
+        f.form->show();
+        editor->setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.saved, 1);
+        QVERIFY(editor->text().isEmpty());
+
+        // Alt pressed and released alone enters menu mode; Alt+letter in between does not.
+        QTest::keyPress(editor, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(editor, Qt::Key_Alt, {});
+        QCOMPARE(f.presenter->Entered, f.main);
+        f.presenter->Entered = nullptr;
+        QTest::keyPress(editor, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(editor, Qt::Key_E, Qt::AltModifier);
+        QTest::keyRelease(editor, Qt::Key_Alt, {});
+        QCOMPARE(f.presenter->Entered, nullptr);
+        QCOMPARE(f.presenter->Hit, f.main->ItemLinks()->Items(1));
+
+        QTest::keyClick(editor, Qt::Key_F10);
+        QCOMPARE(f.presenter->Entered, f.main);
+        f.presenter->Entered = nullptr;
+        f.manager->SetUseF10ForMenu(false);
+        QTest::keyClick(editor, Qt::Key_F10);
+        QCOMPARE(f.presenter->Entered, nullptr);
+        f.manager->SetCustomizing(true);
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.saved, 1);
+    }
+
+    void menuModeTakesEveryKeyAndOutsideClicksLeaveIt()
+    {
+        MenuForm f;
+        auto *layout = new QVBoxLayout(f.form.get());
+        auto *editor = new QLineEdit(f.form.get());
+        layout->addWidget(editor);
+        f.form->resize(300, 200);
+        f.form->show();
+        editor->setFocus();
+        KeySink menu(nullptr);
+        menu.setWindowFlags(Qt::ToolTip);
+        menu.setGeometry(500, 300, 100, 100);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.presenter->Control = &menu;
+
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_X);
+        QCOMPARE(menu.Keys, QList<int>({int(Qt::Key_Down), int(Qt::Key_X)}));
+        QVERIFY(editor->text().isEmpty());
+        // Shortcuts wait while a menu has the keyboard.
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.saved, 0);
+
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(f.presenter->Left, 0);
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.presenter->Left, 1);
+        QCOMPARE(f.presenter->Control, nullptr);
+        QTest::keyClick(editor, Qt::Key_X);
+        QCOMPARE(editor->text(), QStringLiteral("x"));
+    }
+
+    void keysBlockedSwallowsEverything()
+    {
+        MenuForm f;
+        auto *editor = new QLineEdit(f.form.get());
+        f.form->show();
+        editor->setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        TksBarHooks::Instance()->KeysBlocked = true;
+        QTest::keyClick(editor, Qt::Key_A);
+        TksBarHooks::Instance()->KeysBlocked = false;
+        QVERIFY(editor->text().isEmpty());
+        QTest::keyClick(editor, Qt::Key_A);
+        QCOMPARE(editor->text(), QStringLiteral("a"));
+    }
+};
+
+QTEST_MAIN(tst_TksBarHooks)
+#include "tst_TksBarHooks.moc"
