@@ -915,13 +915,13 @@ TksBars::~TksBars()
     BeginUpdate();
     while (Count() > 0)
         delete Items(Count() - 1);
-    for (TksDockControl *&dock : FDocks) {
-        if (dock) {
+    for (QPointer<TksDockControl> &dock : FDocks) {
+        if (TksDockControl *d = dock.data()) {
             if (FBarManager)
-                FBarManager->FDockControls.removeAll(dock);
-            dock->FBarManager = nullptr;
-            delete dock;
+                FBarManager->FDockControls.removeAll(d);
+            d->FBarManager = nullptr;
             dock = nullptr;
+            delete d;
         }
     }
 }

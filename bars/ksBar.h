@@ -290,7 +290,8 @@ protected:
 
 private:
     TksBarManager *FBarManager;
-    TksDockControl *FDocks[4] = {};
+    // Guarded: a presentation may reparent the docks into a container that goes first.
+    QPointer<TksDockControl> FDocks[4];
     bool FIsLoading = false;
 };
 

@@ -498,6 +498,16 @@ TksBarItemLinks::~TksBarItemLinks()
         delete Items(Count() - 1);
 }
 
+TksBarManager *TksBarItemLinks::BarManager() const
+{
+    return FBarManager.data();
+}
+
+void TksBarItemLinks::SetBarManager(TksBarManager *Value)
+{
+    FBarManager = Value;
+}
+
 TksBar *TksBarItemLinks::OwnerBar() const
 {
     return FOwnerKind == lokBar ? static_cast<TksBar *>(Owner()) : nullptr;

@@ -143,8 +143,8 @@ public:
     TksBarItemLinks(TksBarManager *ABarManager, QObject *AOwner, TksLinksOwnerKind AOwnerKind);
     ~TksBarItemLinks() override;
 
-    TksBarManager *BarManager() const { return FBarManager; }
-    void SetBarManager(TksBarManager *Value) { FBarManager = Value; }
+    TksBarManager *BarManager() const;
+    void SetBarManager(TksBarManager *Value);
     TksLinksOwnerKind OwnerKind() const { return FOwnerKind; }
     TksBar *OwnerBar() const;
     TCustomksBarSubItem *OwnerSubItem() const;
@@ -206,7 +206,8 @@ private:
     bool IsDesigning() const;
     TksBarItemLink *Selectable(int From, int Step, bool Wrap) const;
 
-    TksBarManager *FBarManager;
+    // Guarded: a popup menu's links may outlive the manager.
+    QPointer<TksBarManager> FBarManager;
     TksLinksOwnerKind FOwnerKind;
     IksBarControl *FBarControl = nullptr;
     QList<TksBarItemLink *> FAvailableLinks, FVisibleLinks, FShownLinks, FRecentOrder;

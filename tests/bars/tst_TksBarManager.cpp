@@ -359,7 +359,8 @@ private slots:
         QTest::newRow("manager before its items") << "manager";
         QTest::newRow("items before the manager") << "items";
         QTest::newRow("bars then groups then manager") << "bars";
-        QTest::newRow("dock control before the manager") << "dock";
+        QTest::newRow("dock controls before the manager") << "dock";
+        QTest::newRow("popup menu links outlive the manager") << "popup links";
     }
     void destructionInAnyOrder()
     {
@@ -406,6 +407,17 @@ private slots:
             delete dock;
             QCOMPARE(bar->DockControl(), nullptr);
             QCOMPARE(manager->DockControlCount(), 4);
+            // A built-in dock freed by someone else (a container it was moved into).
+            delete manager->Bars()->DockControls(dsLeft);
+            QCOMPARE(manager->DockControlCount(), 3);
+        } else if (order == "popup links") {
+            auto *links = new TksBarItemLinks(manager, nullptr, lokPopupMenu);
+            links->Add()->SetItem(button);
+            manager->AddPopupMenuLinks(links);
+            delete manager;
+            QCOMPARE(links->BarManager(), nullptr);
+            QCOMPARE(links->Count(), 0);
+            delete links;
         }
         delete form;
         QVERIFY(pManager.isNull() && pButton.isNull() && pSub.isNull() && pGroup.isNull() && pDock.isNull());
