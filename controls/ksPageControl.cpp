@@ -587,6 +587,7 @@ TksTabPaintContext TksCustomPageControl::MakePaintContext() const
     TksTabPaintContext c;
     c.Layout = &FLayout;
     c.Palette = palette();
+    c.Colors = TksTabColors(c.Palette);
     c.Font = font();
     c.Color = ColorToQColor(FColor, palette());
     int tab = 0;

@@ -91,11 +91,21 @@ private:
 
 // [SECTION] Tab-strip painters
 
+// The system colours a painter uses, resolved once per paint rather than once per tab.
+struct TksTabColors
+{
+    QColor Face, Highlight, Light, Shadow, DarkShadow, Text, GrayText, HotLight, White {Qt::white};
+    QColor LightBrush; // button face lifted by 20 per channel: the flat and button looks
+    TksTabColors() = default;
+    explicit TksTabColors(const QPalette &Palette);
+};
+
 // What a painter needs to draw one state of the strip.
 struct TksTabPaintContext
 {
     const TksTabLayout *Layout = nullptr;
     QPalette Palette;
+    TksTabColors Colors;
     QFont Font;
     QColor Color;
     QList<QString> Captions;
@@ -141,6 +151,8 @@ public:
     bool CanScrollRight(const TksTabLayout &L) const;
 
     void PaintAll(QPainter &P, const TksTabPaintContext &C) const;
+    // The light brush of the flat and button looks: button face lifted by 20 per channel.
+    static QColor LightColor(const QPalette &Palette);
 
 protected:
     virtual void PlaceScrollButtons(const TksTabStripInput &In, TksTabLayout &L) const;
@@ -150,8 +162,6 @@ protected:
     virtual void DrawTab(QPainter &P, const TksTabPaintContext &C, int Tab, bool Active) const = 0;
     // Image and caption inside Rect.
     void DrawTabContents(QPainter &P, const TksTabPaintContext &C, int Tab, const QRect &Rect) const;
-    // The light brush of the flat and button looks: button face lifted by 20 per channel.
-    static QColor LightColor(const QPalette &Palette);
     // Rect mapped so that "outer" is the side away from the pages, for edge drawing.
     static QRect StripBandRect(const TksTabLayout &L, int Row);
 };

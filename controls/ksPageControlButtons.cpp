@@ -95,6 +95,8 @@ QTransform StripTransform(const TksTabLayout &L)
 
 QRect ToStrip(const TksTabLayout &L, const QRect &R)
 {
+    if (L.TabPosition == kstpTop)
+        return R;
     return StripTransform(L).inverted().mapRect(QRectF(R)).toRect();
 }
 
@@ -292,19 +294,6 @@ std::unique_ptr<TksPageControlButtons> CreateTabStripPainter(TksTabStyle Style)
 
 namespace {
 
-struct TEdgeColors
-{
-    QColor Face, Highlight, Light, Shadow, DarkShadow, Text, White {Qt::white};
-    explicit TEdgeColors(const QPalette &p)
-        : Face(ColorToQColor(clBtnFace, p))
-        , Highlight(ColorToQColor(clBtnHighlight, p))
-        , Light(ColorToQColor(cl3DLight, p))
-        , Shadow(ColorToQColor(clBtnShadow, p))
-        , DarkShadow(ColorToQColor(cl3DDkShadow, p))
-        , Text(ColorToQColor(clBtnText, p))
-    { }
-};
-
 void HLine(QPainter &P, int X0, int X1, int Y, const QColor &C)
 {
     if (X1 >= X0)
@@ -326,13 +315,13 @@ void Frame1(QPainter &P, const QRect &R, const QColor &TopLeft, const QColor &Bo
     VLine(P, R.right(), R.top(), R.bottom(), BottomRight);
 }
 
-void Raised2(QPainter &P, const QRect &R, const TEdgeColors &E)
+void Raised2(QPainter &P, const QRect &R, const TksTabColors &E)
 {
     Frame1(P, R, E.Light, E.DarkShadow);
     Frame1(P, R.adjusted(1, 1, -1, -1), E.Highlight, E.Shadow);
 }
 
-void Sunken2(QPainter &P, const QRect &R, const TEdgeColors &E)
+void Sunken2(QPainter &P, const QRect &R, const TksTabColors &E)
 {
     Frame1(P, R, E.Shadow, E.Highlight);
     Frame1(P, R.adjusted(1, 1, -1, -1), E.DarkShadow, E.Light);
@@ -393,6 +382,18 @@ private:
 };
 
 } // namespace
+
+TksTabColors::TksTabColors(const QPalette &p)
+    : Face(ColorToQColor(clBtnFace, p))
+    , Highlight(ColorToQColor(clBtnHighlight, p))
+    , Light(ColorToQColor(cl3DLight, p))
+    , Shadow(ColorToQColor(clBtnShadow, p))
+    , DarkShadow(ColorToQColor(cl3DDkShadow, p))
+    , Text(ColorToQColor(clBtnText, p))
+    , GrayText(ColorToQColor(clGrayText, p))
+    , HotLight(p.color(QPalette::Link))
+    , LightBrush(TksPageControlButtons::LightColor(p))
+{ }
 
 QColor TksPageControlButtons::LightColor(const QPalette &Palette)
 {
@@ -477,11 +478,11 @@ void TksPageControlButtons::DrawTabContents(
             text.setLeft(text.left() + slot);
     }
     const QString caption = Tab < C.Captions.size() ? C.Captions[Tab] : QString();
-    QColor color = ColorToQColor(clBtnText, C.Palette);
+    QColor color = C.Colors.Text;
     if (Tab == C.HotTab)
-        color = C.Palette.color(QPalette::Link);
+        color = C.Colors.HotLight;
     if (Tab < C.Enabled.size() && !C.Enabled[Tab])
-        color = ColorToQColor(clGrayText, C.Palette);
+        color = C.Colors.GrayText;
     const TksTabCaption *prepared = Tab < C.PreparedCaptions.size() ? C.PreparedCaptions[Tab] : nullptr;
     auto drawPrepared = [&](const QRect &R) {
         const int x = R.left() + (R.width() - prepared->Width) / 2;
@@ -528,7 +529,7 @@ void TksPageControlStandardButtons::DrawFrame(QPainter &P, const TksTabPaintCont
     const QRect frame = L.PageRect.marginsAdded(in);
     if (frame.isEmpty())
         return;
-    TEdgeColors E(C.Palette);
+    const TksTabColors &E = C.Colors;
     HLine(P, frame.left(), frame.right(), frame.top(), E.Highlight);
     VLine(P, frame.left(), frame.top(), frame.bottom(), E.Highlight);
     HLine(P, frame.left() + 1, frame.right(), frame.bottom(), E.DarkShadow);
@@ -540,7 +541,7 @@ void TksPageControlStandardButtons::DrawFrame(QPainter &P, const TksTabPaintCont
 void TksPageControlStandardButtons::DrawScrollButtons(QPainter &P, const TksTabPaintContext &C) const
 {
     const TksTabLayout &L = *C.Layout;
-    TEdgeColors E(C.Palette);
+    const TksTabColors &E = C.Colors;
     TStripScope scope(P, L);
     for (int b = 1; b <= 2; ++b) {
         const QRect r = ToStrip(L, b == 1 ? L.ScrollLeft : L.ScrollRight);
@@ -560,7 +561,7 @@ void TksPageControlStandardButtons::DrawTab(
 {
     const TksTabLayout &L = *C.Layout;
     const int M = Margin();
-    TEdgeColors E(C.Palette);
+    const TksTabColors &E = C.Colors;
     QRect r = ToStrip(L, L.Tabs[Tab].Rect);
     const bool farSide = L.TabPosition == kstpBottom || L.TabPosition == kstpRight;
     {
@@ -592,14 +593,14 @@ void TksPageControlBtnButtons::DrawTab(QPainter &P, const TksTabPaintContext &C,
 {
     const TksTabLayout &L = *C.Layout;
     const int M = Margin();
-    TEdgeColors E(C.Palette);
+    const TksTabColors &E = C.Colors;
     QRect r = ToStrip(L, L.Tabs[Tab].Rect).adjusted(0, 0, -M, -M);
     {
         TStripScope scope(P, L);
         P.fillRect(r, C.Color);
         if (Active) {
             Sunken2(P, r, E);
-            P.fillRect(r.adjusted(2, 2, -2, -2), LightColor(C.Palette));
+            P.fillRect(r.adjusted(2, 2, -2, -2), C.Colors.LightBrush);
         } else {
             Raised2(P, r, E);
         }
@@ -617,7 +618,7 @@ void TksPageControlFlatBtnButtons::DrawTab(
 {
     const TksTabLayout &L = *C.Layout;
     const int M = Margin();
-    TEdgeColors E(C.Palette);
+    const TksTabColors &E = C.Colors;
     const QRect cell = ToStrip(L, L.Tabs[Tab].Rect);
     QRect r = cell.adjusted(0, 0, -M, -M);
     {
@@ -626,7 +627,7 @@ void TksPageControlFlatBtnButtons::DrawTab(
         P.fillRect(r, C.Color);
         if (Active) {
             Frame1(P, r, E.Shadow, E.Highlight);
-            P.fillRect(r.adjusted(1, 1, -1, -1), LightColor(C.Palette));
+            P.fillRect(r.adjusted(1, 1, -1, -1), C.Colors.LightBrush);
         } else if (Tab == C.HotTab) {
             Frame1(P, r, E.Highlight, E.Shadow);
         }
@@ -650,7 +651,7 @@ void TksPageControlNetFlatButtons::DrawStripBackground(QPainter &P, const TksTab
     const TksTabLayout &L = *C.Layout;
     QRegion outside(QRect(QPoint(0, 0), L.ControlSize));
     outside -= QRegion(L.PageRect);
-    const QColor light = LightColor(C.Palette);
+    const QColor light = C.Colors.LightBrush;
     for (const QRect &r : outside)
         P.fillRect(r, C.HideButtons ? C.Color : light);
 }
@@ -660,7 +661,7 @@ void TksPageControlNetFlatButtons::DrawFrame(QPainter &P, const TksTabPaintConte
     const TksTabLayout &L = *C.Layout;
     if (C.HideButtons || L.StripDepth == 0)
         return;
-    TEdgeColors E(C.Palette);
+    const TksTabColors &E = C.Colors;
     const bool nearWhite = L.TabPosition == kstpTop || L.TabPosition == kstpLeft;
     TStripScope scope(P, L);
     for (int row = 1; row <= L.RowCount; ++row) {
@@ -673,11 +674,11 @@ void TksPageControlNetFlatButtons::DrawFrame(QPainter &P, const TksTabPaintConte
 void TksPageControlNetFlatButtons::DrawScrollButtons(QPainter &P, const TksTabPaintContext &C) const
 {
     const TksTabLayout &L = *C.Layout;
-    TEdgeColors E(C.Palette);
+    const TksTabColors &E = C.Colors;
     TStripScope scope(P, L);
     for (int b = 1; b <= 2; ++b) {
         const QRect r = ToStrip(L, b == 1 ? L.ScrollLeft : L.ScrollRight);
-        P.fillRect(r, LightColor(C.Palette));
+        P.fillRect(r, C.Colors.LightBrush);
         if (C.ScrollState == b)
             Frame1(P, r, E.Shadow, E.Highlight);
         else if (C.ScrollState == b + 4)
@@ -690,7 +691,7 @@ void TksPageControlNetFlatButtons::DrawTab(
     QPainter &P, const TksTabPaintContext &C, int Tab, bool Active) const
 {
     const TksTabLayout &L = *C.Layout;
-    TEdgeColors E(C.Palette);
+    const TksTabColors &E = C.Colors;
     const QRect cell = ToStrip(L, L.Tabs[Tab].Rect);
     const bool nearWhite = L.TabPosition == kstpTop || L.TabPosition == kstpLeft;
     QRect drawnStrip = cell;
