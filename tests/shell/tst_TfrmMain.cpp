@@ -468,8 +468,13 @@ private slots:
 
         TdmMain dm;
         QCOMPARE(dm.dsProducts->DataSet(), dm.mdProducts);
-        QVERIFY(dm.mdProducts->Active()); // no products.dat beside the test: open and empty
-        QCOMPARE(dm.mdProducts->RecordCount(), 0);
+        // At start the table holds the products.dat beside the executable, when the build put
+        // one there, and is open and empty otherwise.
+        QVERIFY(dm.mdProducts->Active());
+        if (QFile::exists(QCoreApplication::applicationDirPath() + "/products.dat"))
+            QVERIFY(dm.mdProducts->RecordCount() > 0);
+        else
+            QCOMPARE(dm.mdProducts->RecordCount(), 0);
 
         dm.LoadProducts(good);
         QCOMPARE(dm.mdProducts->RecordCount(), 1);
