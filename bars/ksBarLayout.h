@@ -198,7 +198,8 @@ public:
         int ColIndex = 0;
     };
     // The row the bar went into.
-    int Insert(IksDockBar *Bar, TksInsert How, const QPoint &Pos, const std::function<bool(IksDockBar *)> &WholeRowOf);
+    int Insert(IksDockBar *Bar, TksInsert How, const QPoint &Pos,
+        const std::function<bool(IksDockBar *)> &WholeRowOf);
     void Remove(IksDockBar *Bar);
     void SetPos(IksDockBar *Bar, const QPoint &Pos);
     QPoint Pos(const IksDockBar *Bar) const;

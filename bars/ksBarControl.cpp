@@ -1,0 +1,1409 @@
+#include "bars/ksBarControl.h"
+
+#include "bars/ksBar.h"
+#include "bars/ksBarDock.h"
+#include "bars/ksBarPainter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
+
+using namespace ksBarLayout;
+using namespace ksBarPainter;
+
+namespace {
+
+QList<TCustomksBarControl *> &LiveBarControls()
+{
+    static QList<TCustomksBarControl *> live;
+    return live;
+}
+
+// Caption buttons of the main menu bar (the system's menu button size, less its margins).
+constexpr int SysButtonWidth = 17;
+constexpr int SysButtonHeight = 15;
+constexpr int SizeGripSize = 16;
+
+TksBarItemControl *ControlOf(const TksBarItemLink *Link)
+{
+    return Link ? static_cast<TksBarItemControl *>(Link->Control()) : nullptr;
+}
+
+} // namespace
+
+// [SECTION] TCustomksBarControl
+
+TCustomksBarControl::TCustomksBarControl(TksBarItemLinks *ALinks, QWidget *AParent)
+    : QWidget(AParent)
+    , FItemLinks(ALinks)
+{
+    LiveBarControls().append(this);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    FontChanged();
+}
+
+TCustomksBarControl::~TCustomksBarControl()
+{
+    LiveBarControls().removeAll(this);
+    FReleasing = true;
+    if (FItemLinks && FItemLinks->BarControl() == this)
+        FItemLinks->BarControlDestroyed(this);
+}
+
+bool TCustomksBarControl::IsLive(const TCustomksBarControl *Control)
+{
+    return LiveBarControls().contains(const_cast<TCustomksBarControl *>(Control));
+}
+
+QList<TCustomksBarControl *> TCustomksBarControl::LiveControls()
+{
+    return LiveBarControls();
+}
+
+TksBarManager *TCustomksBarControl::BarManager() const
+{
+    return FItemLinks ? FItemLinks->BarManager() : nullptr;
+}
+
+TksBarManagerStyle TCustomksBarControl::Style() const
+{
+    return BarManager() ? BarManager()->Style() : bmsEnhanced;
+}
+
+QFont TCustomksBarControl::BarFont() const
+{
+    return BarManager() ? BarManager()->Font() : font();
+}
+
+void TCustomksBarControl::FontChanged()
+{
+    const QFontMetrics fm(BarFont());
+    FTextItemHeight = fm.height() + 6;
+    FMinGap = std::max(4, FTextItemHeight / 5);
+    FMenuTextHeight = (Style() == bmsFlat ? 1 : 0) + fm.height() + 6;
+    FShortCutGap = 2 * fm.horizontalAdvance(QLatin1Char('0')) - 1;
+}
+
+QColor TCustomksBarControl::BackgroundColor() const
+{
+    return Background(Style());
+}
+
+void TCustomksBarControl::SetSelectedItemControl(TksBarItemControl *Value)
+{
+    if (FSelected == Value)
+        return;
+    TksBarItemControl *old = std::exchange(FSelected, Value);
+    if (old)
+        old->Unselect();
+    if (Value)
+        Value->Select();
+    if (OnSelectionChanged)
+        OnSelectionChanged(Value);
+}
+
+QList<TksBarItemControl *> TCustomksBarControl::ItemControls() const
+{
+    QList<TksBarItemControl *> out;
+    if (!FItemLinks)
+        return out;
+    for (TksBarItemLink *link : FItemLinks->ShownLinks())
+        if (TksBarItemControl *c = ControlOf(link))
+            out.append(c);
+    return out;
+}
+
+TksBarItemControl *TCustomksBarControl::ItemControlAt(const QPoint &Pos) const
+{
+    if (!FItemLinks)
+        return nullptr;
+    for (TksBarItemLink *link : FItemLinks->ShownLinks())
+        if (!link->ItemRect.isEmpty() && link->ItemRect.contains(Pos))
+            return ControlOf(link);
+    return nullptr;
+}
+
+void TCustomksBarControl::ItemControlDestroyed(TksBarItemControl *Control)
+{
+    if (FSelected == Control)
+        FSelected = nullptr;
+    if (FPressedControl == Control)
+        FPressedControl = nullptr;
+}
+
+void TCustomksBarControl::InvalidateItem(TksBarItemControl *Control)
+{
+    if (!Control || FReleasing)
+        return;
+    const QRect r = Control->ItemRect();
+    if (!r.isEmpty())
+        update(r.adjusted(-1, -1, 2, 2));
+}
+
+void TCustomksBarControl::BarControlChanged(TksBarControlChange Change)
+{
+    if (FReleasing)
+        return;
+    switch (Change) {
+    case bccDeferredRelayout: {
+        QPointer<TCustomksBarControl> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->Rebuild();
+        });
+        break;
+    }
+    case bccRepaint:
+        update();
+        break;
+    case bccFont:
+    case bccStyle:
+    case bccImages:
+        FontChanged();
+        ClearSelection();
+        Rebuild();
+        break;
+    case bccFreeItemControls:
+        ClearSelection();
+        break;
+    case bccCloseMenus:
+        break;
+    default:
+        Rebuild();
+        break;
+    }
+}
+
+IksBarItemControl *TCustomksBarControl::SelectedControl() const
+{
+    return FSelected;
+}
+
+void TCustomksBarControl::ClearSelection()
+{
+    SetSelectedItemControl(nullptr);
+}
+
+QRect TCustomksBarControl::ClientRect() const
+{
+    return contentsRect();
+}
+
+void TCustomksBarControl::Release()
+{
+    // The model may release a control from inside one of its own event handlers (a button
+    // that hides its bar): the window goes at once, the object when the event is over.
+    FReleasing = true;
+    LiveBarControls().removeAll(this);
+    FItemLinks = nullptr;
+    FSelected = FPressedControl = nullptr;
+    hide();
+    deleteLater();
+}
+
+void TCustomksBarControl::mouseMoveEvent(QMouseEvent *Event)
+{
+    const QPoint global = Event->globalPosition().toPoint();
+    if (global == FLastMousePos)
+        return;
+    FLastMousePos = global;
+    const QPoint pos = Event->position().toPoint();
+    TksBarItemControl *at = ItemControlAt(pos);
+    if (FPressedControl) {
+        // A held button looks pressed only while the pointer stays on it.
+        FPressedControl->SetPressed(at == FPressedControl);
+        return;
+    }
+    if (at && at->CanSelect())
+        SetSelectedItemControl(at);
+    else
+        SetSelectedItemControl(nullptr);
+}
+
+void TCustomksBarControl::mousePressEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = Event->position().toPoint();
+    TksBarItemControl *at = ItemControlAt(pos);
+    if (!at)
+        return;
+    if (at->CanSelect())
+        SetSelectedItemControl(at);
+    FPressedControl = at;
+    at->MouseDown(pos);
+    if (TksBarItemControl::IsLive(at) && !at->Pressed())
+        FPressedControl = nullptr;
+}
+
+void TCustomksBarControl::mouseReleaseEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    TksBarItemControl *pressed = std::exchange(FPressedControl, nullptr);
+    if (pressed)
+        pressed->MouseUp(Event->position().toPoint());
+}
+
+void TCustomksBarControl::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    mousePressEvent(Event);
+}
+
+void TCustomksBarControl::leaveEvent(QEvent *Event)
+{
+    QWidget::leaveEvent(Event);
+    FLastMousePos = QPoint(-1, -1);
+    if (!FPressedControl && !(FSelected && FSelected->IsActive()))
+        SetSelectedItemControl(nullptr);
+}
+
+void TCustomksBarControl::keyPressEvent(QKeyEvent *Event)
+{
+    if (FSelected && FSelected->KeyDown(Event->key()))
+        return;
+    QWidget::keyPressEvent(Event);
+}
+
+// [SECTION] TksBarControl: creation and placement
+
+TksBarControl::TksBarControl(TksBar *ABar, TksBarPresentation *APresentation)
+    : TCustomksBarControl(ABar->ItemLinks(), nullptr)
+    , FBar(ABar)
+    , FPresentation(APresentation)
+{
+    setObjectName(ABar->Name());
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    FontChanged();
+}
+
+TksBarControl::~TksBarControl()
+{
+    if (FPresentation && FDockControl)
+        FPresentation->RemoveBarControl(FDockControl, this, false);
+    if (FPresentation && FPresentation->DraggedControl() == this)
+        FPresentation->EndDrag();
+    if (FFloating) {
+        TksBarFloatingWindow *floating = std::exchange(FFloating, nullptr);
+        setParent(nullptr);
+        delete floating;
+    }
+}
+
+void TksBarControl::Release()
+{
+    if (FPresentation && FPresentation->DraggedControl() == this)
+        FPresentation->EndDrag();
+    TksDockControl *dock = FDockControl;
+    if (FPresentation && dock) {
+        FPresentation->RemoveBarControl(dock, this, false);
+        FDockControl = nullptr;
+    }
+    FBar = nullptr;
+    if (FFloating)
+        FFloating->hide();
+    TCustomksBarControl::Release();
+    if (FFloating)
+        FFloating->deleteLater();
+    if (FPresentation && dock)
+        FPresentation->UpdateDock(dock);
+}
+
+bool TksBarControl::AllowsClose() const
+{
+    return FBar && FBar->AllowClose() && !FBar->IsMainMenu();
+}
+
+bool TksBarControl::IsRotated() const
+{
+    return IsVertical() && FBar && FBar->RotateWhenVertical();
+}
+
+QFont TksBarControl::BarFont() const
+{
+    if (FBar && FBar->UseOwnFont())
+        return FBar->Font();
+    return TCustomksBarControl::BarFont();
+}
+
+QColor TksBarControl::BackgroundColor() const
+{
+    if (Style() == bmsFlat && FBar
+        && (FBar->IsMainMenu() || (FBar->BorderStyle() == bbsNone && FDockingStyle == dsBottom)))
+        return Sys(clBtnFace);
+    return TCustomksBarControl::BackgroundColor();
+}
+
+bool TksBarControl::CanWrapOn(TksBarDockingStyle Side) const
+{
+    return Side == dsNone || (FBar && FBar->MultiLine());
+}
+
+bool TksBarControl::CanWrap() const
+{
+    return CanWrapOn(FDockingStyle);
+}
+
+void TksBarControl::SetMarkState(int Value)
+{
+    if (FMarkState == Value)
+        return;
+    FMarkState = Value;
+    update(MarkRect());
+    if (FFloating)
+        FFloating->update();
+}
+
+void TksBarControl::SetCloseButtonState(int Value)
+{
+    if (FCloseButtonState == Value)
+        return;
+    FCloseButtonState = Value;
+    if (FFloating)
+        FFloating->update();
+    update();
+}
+
+void TksBarControl::SetSideState(TksDockControl *Dock, TksBarDockingStyle Side)
+{
+    FDockingStyle = Side;
+    FDockControl = Dock;
+    FTruncated = false;
+    if (Side == dsNone) {
+        if (!FFloating) {
+            TksBarManager *manager = BarManager();
+            FFloating = new TksBarFloatingWindow(this, manager ? manager->OwnerForm() : nullptr);
+        }
+        setContentsMargins(0, 0, 0, 0);
+        if (parentWidget() != FFloating)
+            setParent(FFloating);
+        const QMargins f = FFloating->Frame();
+        move(f.left(), f.top());
+    } else {
+        if (FFloating)
+            FFloating->hide();
+        if (parentWidget() != Dock)
+            setParent(Dock);
+        setContentsMargins(NonClient(Side));
+    }
+}
+
+void TksBarControl::ShowDocked(TksDockControl *Dock, TksBarDockingStyle Side, const QPoint &ScreenPos)
+{
+    if (!Dock || !FPresentation)
+        return;
+    ++PlacementLock;
+    SetSideState(Dock, Side);
+    FPresentation->AddBarControl(Dock, this, ScreenPos, true);
+    --PlacementLock;
+    show();
+}
+
+void TksBarControl::ShowFloating(const QPoint &Pos, bool)
+{
+    ++PlacementLock;
+    SetSideState(nullptr, dsNone);
+    const QSize client = SizeForLength(
+        dsNone, FBar && FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaxClientLength(dsNone));
+    FFloating->SetClientSize(client);
+    FFloating->move(Pos);
+    show();
+    ArrangeLinks();
+    FFloating->show();
+    --PlacementLock;
+}
+
+void TksBarControl::PrepareForHiding()
+{
+    ClearSelection();
+}
+
+void TksBarControl::EndUpdate()
+{
+    if (FUpdateCount > 0)
+        --FUpdateCount;
+}
+
+void TksBarControl::BarControlChanged(TksBarControlChange Change)
+{
+    if (Change == bccFrame || Change == bccOrientation) {
+        if (FDockingStyle != dsNone)
+            setContentsMargins(NonClient(FDockingStyle));
+    }
+    if (Change == bccCaption && FFloating) {
+        FFloating->setWindowTitle(FBar ? FBar->Caption() : QString());
+        FFloating->update();
+    }
+    TCustomksBarControl::BarControlChanged(Change);
+}
+
+void TksBarControl::Rebuild()
+{
+    Recalculate();
+}
+
+void TksBarControl::Recalculate()
+{
+    if (FReleasing || FUpdateCount > 0 || !FBar)
+        return;
+    TksBarManager *manager = BarManager();
+    if (manager && manager->LockUpdate())
+        return;
+    if (FDockingStyle != dsNone) {
+        if (FDockControl && FPresentation)
+            FPresentation->UpdateDock(FDockControl);
+    } else if (FFloating) {
+        const int width = FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaxClientLength(dsNone);
+        ++PlacementLock;
+        FFloating->SetClientSize(SizeForLength(dsNone, width));
+        --PlacementLock;
+        ArrangeLinks();
+    }
+    update();
+}
+
+// [SECTION] TksBarControl: measuring
+
+QMargins TksBarControl::NonClient(TksBarDockingStyle Side) const
+{
+    if (Side == dsNone || !FBar)
+        return {};
+    TksBarManager *manager = BarManager();
+    const int grip = manager ? manager->GripMetric() : 6;
+    if (FBar->BorderStyle() == bbsSingle) {
+        if (IsVerticalSide(Side))
+            return QMargins(2, 2 + grip, 2, 2);
+        return QMargins(2 + grip, 2, 2, 2);
+    }
+    const bool bottom = Side == dsBottom;
+    return QMargins(0, bottom ? 2 : 0, bottom && FBar->SizeGrip() ? SizeGripSize : 0, 0);
+}
+
+bool TksBarControl::MarkShownOn(TksBarDockingStyle Side, bool Cut) const
+{
+    if (!FBar || !FBar->ShowMark() || Side == dsNone)
+        return false;
+    return Cut || (Style() != bmsStandard && FBar->AllowQuickCustomizing());
+}
+
+bool TksBarControl::MarkIsButton() const
+{
+    return Style() != bmsStandard;
+}
+
+QList<TksLayoutItem> TksBarControl::LayoutItems(TksBarDockingStyle Side) const
+{
+    QList<TksLayoutItem> items;
+    if (!FItemLinks)
+        return items;
+    const bool vertical = IsVerticalSide(Side);
+    const bool rotated = vertical && FBar && FBar->RotateWhenVertical();
+    const QList<TksBarItemLink *> &links = FItemLinks->ShownLinks();
+    items.reserve(links.size());
+    for (int i = 0; i < links.size(); ++i) {
+        TksBarItemLink *link = links.at(i);
+        TksBarItemControl *c = ControlOf(link);
+        TksLayoutItem item;
+        int w = c ? c->GetWidth() : 0, h = c ? c->GetHeight() : 0;
+        int minW = c ? c->GetMinWidth() : 0, minH = c ? c->GetMinHeight() : 0;
+        if (rotated && c && c->RotatesWhenVertical()) {
+            std::swap(w, h);
+            std::swap(minW, minH);
+        }
+        item.Along = vertical ? h : w;
+        item.Across = vertical ? w : h;
+        item.MinAlong = vertical ? minH : minW;
+        item.BeginGroup = i > 0 && link->BeginGroup();
+        item.Align = link->Item() ? link->Item()->Align() : iaLeft;
+        items.append(item);
+    }
+    return items;
+}
+
+TksLineParams TksBarControl::LineParams(TksBarDockingStyle Side, bool Cut) const
+{
+    TksLineParams p;
+    TksBarManager *manager = BarManager();
+    p.SeparatorSize = manager ? manager->SeparatorMetric() : 6;
+    p.CanWrap = CanWrapOn(Side);
+    p.MarkShown = MarkShownOn(Side, Cut);
+    p.Docked = Side != dsNone;
+    const bool vertical = IsVerticalSide(Side);
+    const int bw = manager ? manager->ButtonWidth() : 23;
+    const int bh = manager ? manager->ButtonHeight() : 22;
+    p.EmptyAlong = vertical ? bh : bw;
+    p.EmptyAcross = vertical ? bw : bh;
+    if (FBar && FBar->IsMainMenu() && manager && manager->ShowCloseButton()) {
+        p.SysAlong = vertical ? SysButtonHeight : SysButtonWidth;
+        p.SysAcross = vertical ? SysButtonWidth : SysButtonHeight;
+    }
+    return p;
+}
+
+int TksBarControl::MinClientLength(TksBarDockingStyle Side) const
+{
+    return MinLength(LayoutItems(Side), LineParams(Side, false));
+}
+
+int TksBarControl::MaxClientLength(TksBarDockingStyle Side) const
+{
+    return MaxLength(LayoutItems(Side), LineParams(Side, false));
+}
+
+QSize TksBarControl::SizeForLength(TksBarDockingStyle Side, int Length)
+{
+    const bool vertical = IsVerticalSide(Side);
+    auto toSize = [vertical](const QSize &alongAcross) {
+        return vertical ? QSize(alongAcross.height(), alongAcross.width()) : alongAcross;
+    };
+    const bool cut = FTruncated && Side == FDockingStyle;
+    if (CanWrapOn(Side))
+        return toSize(WrapLines(LayoutItems(Side), LineParams(Side, cut), Length).Size);
+    TksBarManager *manager = BarManager();
+    TksBarItemLinks *links = FItemLinks;
+    if (!links || !manager || manager->IsCustomizing() || !links->RecentItemsInEffect())
+        return toSize(SingleLineSize(LayoutItems(Side), LineParams(Side, cut), Length));
+    // Show as many of the most recently used links as fit: the count grows while they fit.
+    const TksLineParams params = LineParams(Side, cut);
+    auto fits = [&](int count) {
+        links->SetRecentItemCount(count);
+        const QList<TksLayoutItem> items = LayoutItems(Side);
+        int room = std::max(Length, MinLength(items, params)) - params.SysAlong;
+        if (params.MarkShown)
+            room -= MarkSize;
+        return MeasureLine(items, room, params.SeparatorSize).Count == items.size();
+    };
+    const int total = int(links->VisibleLinks().size());
+    if (fits(-1))
+        return toSize(SingleLineSize(LayoutItems(Side), params, Length));
+    int lo = 1, hi = total;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    links->SetRecentItemCount(std::max(1, lo));
+    return toSize(SingleLineSize(LayoutItems(Side), params, Length));
+}
+
+QSize TksBarControl::SizeForHeight(int Height)
+{
+    return WrapSizeForAcross(LayoutItems(dsNone), LineParams(dsNone, false), Height);
+}
+
+int TksBarControl::ClientAlong(TksBarDockingStyle Side, const QSize &Client) const
+{
+    return IsVerticalSide(Side) ? Client.height() : Client.width();
+}
+
+QSize TksBarControl::SizeForStyle(TksBarDockingStyle Side)
+{
+    if (!FBar)
+        return {};
+    if (Side == dsNone) {
+        const int width = FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaxClientLength(dsNone);
+        const QSize client = SizeForLength(dsNone, width);
+        const QMargins f = TksBarFloatingWindow::Frame(Style());
+        return client.grownBy(f);
+    }
+    const bool vertical = IsVerticalSide(Side);
+    const QMargins nc = NonClient(Side);
+    const int ncAlong = vertical ? nc.top() + nc.bottom() : nc.left() + nc.right();
+    const int ncAcross = vertical ? nc.left() + nc.right() : nc.top() + nc.bottom();
+    TksDockControl *dock
+        = FDockControl ? FDockControl.data() : (FBar->Bars() ? FBar->Bars()->DockControls(Side) : nullptr);
+    const int dockLength
+        = dock ? (vertical ? dock->contentsRect().height() : dock->contentsRect().width()) : 0;
+    const int length = FBar->WholeRow() ? dockLength - ncAlong : MaxClientLength(Side);
+    const QSize s = SizeForLength(Side, length);
+    const int along = FBar->WholeRow() ? dockLength : ClientAlong(Side, s) + ncAlong;
+    const int across = (vertical ? s.width() : s.height()) + ncAcross;
+    return vertical ? QSize(across, along) : QSize(along, across);
+}
+
+void TksBarControl::ArrangeLinks()
+{
+    if (!FItemLinks || FArranging)
+        return;
+    FArranging = true;
+    const QRect client = contentsRect();
+    const TksBarDockingStyle side = FDockingStyle;
+    const bool vertical = IsVerticalSide(side);
+    const QList<TksLayoutItem> items = LayoutItems(side);
+    const TksArrangement a = ksBarLayout::ArrangeLinks(items, LineParams(side, FTruncated),
+        vertical ? client.height() : client.width(), vertical ? client.width() : client.height());
+    if (!CanWrap() && a.Truncated)
+        FTruncated = true;
+    const bool stackFromRight = vertical && CanWrap();
+    auto place = [&](const QRect &r) -> QRect {
+        if (r.isNull())
+            return {};
+        if (!vertical)
+            return r.translated(client.topLeft());
+        const int x = stackFromRight ? client.right() + 1 - r.top() - r.height() : client.left() + r.top();
+        return QRect(x, client.top() + r.left(), r.height(), r.width());
+    };
+    const QList<TksBarItemLink *> &links = FItemLinks->ShownLinks();
+    for (int i = 0; i < links.size(); ++i) {
+        TksBarItemLink *link = links.at(i);
+        link->ItemRect = place(a.Rects.value(i));
+        if (TksBarItemControl *c = ControlOf(link)) {
+            c->SeparatorRect = place(a.Separators.value(i));
+            c->SeparatorAcrossLines = a.SeparatorAcrossLines.value(i);
+            c->WrapBefore = a.WrapBefore.value(i);
+            c->LastInLine = a.LastInLine.value(i);
+            c->LineThickness = a.LineThickness.value(i);
+            if (link->ItemRect.isEmpty() && FSelected == c)
+                FSelected = nullptr;
+        }
+    }
+    FArranging = false;
+    update();
+}
+
+QList<TksBarItemLink *> TksBarControl::MarkLinks() const
+{
+    QList<TksBarItemLink *> out;
+    if (!FItemLinks)
+        return out;
+    const QList<TksBarItemLink *> &shown = FItemLinks->ShownLinks();
+    for (TksBarItemLink *link : FItemLinks->VisibleLinks())
+        if (!shown.contains(link) || link->ItemRect.isEmpty())
+            out.append(link);
+    return out;
+}
+
+QRect TksBarControl::MarkRect() const
+{
+    if (FDockingStyle == dsNone || !MarkShownOn(FDockingStyle, FTruncated))
+        return {};
+    const QRect c = contentsRect();
+    const bool full = Style() != bmsStandard;
+    if (IsVertical())
+        return full ? QRect(c.left(), c.bottom() - MarkSize + 1, c.width(), MarkSize)
+                    : QRect(c.right() - 8, c.bottom() - MarkSize + 1, 9, MarkSize);
+    return full ? QRect(c.right() - MarkSize + 1, c.top(), MarkSize, c.height())
+                : QRect(c.right() - MarkSize + 1, c.top(), MarkSize, 9);
+}
+
+QRect TksBarControl::GripRect() const
+{
+    if (FDockingStyle == dsNone || !FBar || FBar->BorderStyle() != bbsSingle)
+        return {};
+    TksBarManager *manager = BarManager();
+    const int border = manager ? manager->BorderMetric() : 1;
+    const QRect inner = rect().adjusted(2, 2, -2, -2);
+    if (IsVertical())
+        return QRect(inner.left(), inner.top() + border, inner.width(), 3);
+    return QRect(inner.left() + border, inner.top(), 3, inner.height());
+}
+
+bool TksBarControl::SizeGripShown() const
+{
+    if (!FBar || FBar->BorderStyle() != bbsNone || FDockingStyle != dsBottom || !FBar->SizeGrip())
+        return false;
+    QWidget *form = window();
+    if (form && form->isMaximized())
+        return false;
+    // Only a bar whose window reaches the form's bottom-right corner gets the grip.
+    const QPoint corner = mapTo(form, rect().bottomRight());
+    return form && corner.x() >= form->width() - 1 && corner.y() >= form->height() - 1;
+}
+
+QRect TksBarControl::SizeGripRect() const
+{
+    if (FDockingStyle != dsBottom || !FBar || FBar->BorderStyle() != bbsNone || !FBar->SizeGrip())
+        return {};
+    return QRect(width() - SizeGripSize, height() - SizeGripSize, SizeGripSize, SizeGripSize);
+}
+
+QRect TksBarControl::CloseButtonRect() const
+{
+    TksBarManager *manager = BarManager();
+    if (!FBar || !FBar->IsMainMenu() || !manager || !manager->ShowCloseButton() || !FItemLinks)
+        return {};
+    const QRect client = contentsRect();
+    const bool vertical = IsVertical();
+    const QList<TksLayoutItem> items = LayoutItems(FDockingStyle);
+    const TksArrangement a = ksBarLayout::ArrangeLinks(items, LineParams(FDockingStyle, FTruncated),
+        vertical ? client.height() : client.width(), vertical ? client.width() : client.height());
+    if (a.SysRect.isNull())
+        return {};
+    const QRect r = a.SysRect;
+    return vertical ? QRect(client.left() + r.top(), client.top() + r.left(), r.height(), r.width())
+                    : r.translated(client.topLeft());
+}
+
+QPoint TksBarControl::GrabOffset(TksBarDockingStyle Side)
+{
+    if (FPresentation && FPresentation->IsDragging() && FPresentation->DraggedControl() == this
+        && Side == FPresentation->DragStartSide()) {
+        const QPoint off = FPresentation->DragOffset();
+        if (IsVerticalSide(Side))
+            return QPoint(-off.x(), FGrabY);
+        return QPoint(FGrabX, -off.y());
+    }
+    const QSize s = SizeForStyle(Side);
+    return QPoint(s.width() * FGrabX / std::max(1, FGrabW), s.height() * FGrabY / std::max(1, FGrabH));
+}
+
+void TksBarControl::TakeGrabProportions(const QPoint &Pos)
+{
+    // Relative to the window the user sees: the floating frame includes its caption.
+    QPoint p = Pos;
+    QSize s = size();
+    if (FFloating && FDockingStyle == dsNone) {
+        p = mapTo(FFloating, Pos);
+        s = FFloating->size();
+    }
+    FGrabX = p.x();
+    FGrabY = p.y();
+    FGrabW = std::max(1, s.width());
+    FGrabH = std::max(1, s.height());
+}
+
+TksBarControl::THitTest TksBarControl::HitTest(const QPoint &Pos) const
+{
+    TksBarManager *manager = BarManager();
+    if (MarkIsButton() && MarkRect().contains(Pos))
+        return htMark;
+    if (CloseButtonRect().contains(Pos))
+        return htSysButton;
+    if (TksBarItemControl *c = ItemControlAt(Pos)) {
+        if ((manager && manager->IsCustomizing()) || c->CanSelect())
+            return htClient;
+    }
+    if (SizeGripShown() && SizeGripRect().contains(Pos))
+        return htSizeGrip;
+    return htCaption;
+}
+
+// [SECTION] TksBarControl: placement written back
+
+void TksBarControl::StorePosition()
+{
+    if (!FBar || PlacementLock > 0 || FDragMode || !isVisible())
+        return;
+    TksBarManager *manager = BarManager();
+    if (!manager || manager->TComponent::IsLoading() || (FBar->Bars() && FBar->Bars()->IsLoading()))
+        return;
+    if (FDockingStyle == dsNone) {
+        if (!FFloating)
+            return;
+        FBar->SetFloatLeft(FFloating->x());
+        FBar->SetFloatTop(FFloating->y());
+        FBar->SetFloatClientWidth(width());
+        FBar->SetFloatClientHeight(height());
+        return;
+    }
+    TksDockControl *dock = FDockControl;
+    if (!dock)
+        return;
+    FBar->SetDockedDockingStyle(FDockingStyle);
+    FBar->SetDockedDockControl(dock->IsBuiltIn() ? nullptr : dock);
+    if (FPresentation) {
+        const auto [row, col] = FPresentation->Rows(dock).Find(this);
+        Q_UNUSED(col);
+        if (row >= 0) {
+            FBar->SetRow(row);
+            FBar->SetOneOnRow(FPresentation->Rows(dock).Row(row).Cols.size() == 1);
+        }
+    }
+    const QPoint at = pos() - dock->contentsRect().topLeft();
+    FBar->SetDockedLeft(at.x());
+    FBar->SetDockedTop(at.y());
+}
+
+void TksBarControl::ToggleDocking()
+{
+    TksBar *bar = FBar;
+    TksBarManager *manager = BarManager();
+    if (!bar || !manager || manager->IsDesigning())
+        return;
+    // Switching Visible frees this control: only the bar is used from here on.
+    if (FDockingStyle != dsNone) {
+        if (!manager->CanDocking(bar, dsNone, nullptr) || !TksBarPresentation::PlatformPlacesTopLevels())
+            return;
+        bar->SetVisible(false);
+        bar->SetDockingStyle(dsNone);
+        bar->SetVisible(true);
+        return;
+    }
+    TksBarDockingStyle side = bar->DockedDockingStyle();
+    TksDockControl *dock = bar->DockedDockControl();
+    if (side == dsNone) {
+        side = dsTop;
+        bar->SetOneOnRow(true);
+        TksDockControl *top = bar->Bars()->DockControls(dsTop);
+        if (TksBarPresentation *p = TksBarPresentation::Of(manager))
+            bar->SetRow(p->Rows(top).RowCount());
+    }
+    if (!manager->CanDocking(bar, side, dock))
+        return;
+    bar->SetVisible(false);
+    if (dock)
+        bar->SetDockControl(dock);
+    else
+        bar->SetDockingStyle(side);
+    bar->SetVisible(true);
+}
+
+// [SECTION] TksBarControl: the dock row's view of the bar
+
+int TksBarControl::DockMinLength()
+{
+    const QMargins nc = NonClient(FDockingStyle);
+    return MinLength(LayoutItems(FDockingStyle), LineParams(FDockingStyle, false))
+        + (IsVertical() ? nc.top() + nc.bottom() : nc.left() + nc.right());
+}
+
+int TksBarControl::DockMaxLength()
+{
+    FTruncated = false;
+    if (FItemLinks && FItemLinks->RecentItemCount() != -1)
+        FItemLinks->SetRecentItemCount(-1);
+    const QMargins nc = NonClient(FDockingStyle);
+    return MaxLength(LayoutItems(FDockingStyle), LineParams(FDockingStyle, false))
+        + (IsVertical() ? nc.top() + nc.bottom() : nc.left() + nc.right());
+}
+
+int TksBarControl::DockThickness(int Length, bool Truncated)
+{
+    FTruncated = Truncated;
+    const QMargins nc = NonClient(FDockingStyle);
+    const bool vertical = IsVertical();
+    const int ncAlong = vertical ? nc.top() + nc.bottom() : nc.left() + nc.right();
+    const int ncAcross = vertical ? nc.left() + nc.right() : nc.top() + nc.bottom();
+    const QSize s = SizeForLength(FDockingStyle, Length - ncAlong);
+    return (vertical ? s.width() : s.height()) + ncAcross;
+}
+
+bool TksBarControl::DockWholeRow() const
+{
+    return FBar && FBar->WholeRow();
+}
+
+bool TksBarControl::DockUseRestSpace() const
+{
+    return FBar && FBar->UseRestSpace();
+}
+
+bool TksBarControl::DockNeedsMarkRoom() const
+{
+    return FBar && FBar->ShowMark() && !MarkShownOn(FDockingStyle, false);
+}
+
+// [SECTION] TksBarControl: painting
+
+void TksBarControl::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const TksBarManagerStyle style = Style();
+    const QColor bg = BackgroundColor();
+    p.fillRect(rect(), bg);
+    TksBarManager *manager = BarManager();
+    if (!FBar || !manager)
+        return;
+    if (FDockingStyle != dsNone) {
+        if (FBar->BorderStyle() == bbsSingle) {
+            DockedFrame(&p, rect(), style, IsVertical(), manager->GripMetric(), manager->BorderMetric());
+        } else if (FDockingStyle == dsBottom) {
+            p.fillRect(QRect(0, 0, width(), 2), Sys(clBtnFace));
+            if (SizeGripShown()) {
+                const QRect g = SizeGripRect();
+                const QColor light = Sys(clBtnHighlight), dark = Sys(clBtnShadow);
+                for (int k = 0; k < 3; ++k) {
+                    const int off = 4 + k * 4;
+                    for (int d = 0; d < 2; ++d)
+                        p.drawLine(QPoint(g.right() - off + 1 + d, g.bottom()),
+                            QPoint(g.right(), g.bottom() - off + 1 + d));
+                    p.setPen(dark);
+                    p.drawLine(
+                        QPoint(g.right() - off + 1, g.bottom()), QPoint(g.right(), g.bottom() - off + 1));
+                    p.setPen(light);
+                    p.drawLine(QPoint(g.right() - off, g.bottom()), QPoint(g.right(), g.bottom() - off));
+                }
+            }
+        }
+    }
+    const bool rotated = IsRotated();
+    p.setFont(BarFont());
+    for (TksBarItemControl *c : ItemControls()) {
+        const QRect r = c->ItemRect();
+        if (!c->SeparatorRect.isEmpty()) {
+            const bool verticalLine = c->SeparatorAcrossLines ? IsVertical() : !IsVertical();
+            Separator(&p, c->SeparatorRect, style, verticalLine);
+        }
+        if (r.isEmpty())
+            continue;
+        p.save();
+        p.setClipRect(r);
+        c->Paint(&p, r, rotated ? ipmRotated : ipmHorizontal);
+        p.restore();
+    }
+    const QRect mark = MarkRect();
+    if (!mark.isEmpty())
+        Mark(&p, mark, style, FMarkState, FTruncated, IsVertical(), bg);
+    const QRect close = CloseButtonRect();
+    if (!close.isEmpty()) {
+        TksButtonState s;
+        s.Selected = FCloseButtonState == 1;
+        s.Pressed = FCloseButtonState == 2;
+        if (style == bmsFlat || manager->FlatCloseButton())
+            ButtonFrame(&p, close, style, s, bg);
+        else {
+            p.fillRect(close, Sys(clBtnFace));
+            if (s.Pressed)
+                SunkenOuter(&p, close);
+            else
+                RaisedEdge(&p, close);
+        }
+        p.setPen(QPen(Sys(clBtnText), 2));
+        const QRect x = close.adjusted(5, 4, -5, -4).translated(s.Pressed && style != bmsFlat ? 1 : 0, 0);
+        p.drawLine(x.topLeft(), x.bottomRight());
+        p.drawLine(x.bottomLeft(), x.topRight());
+    }
+}
+
+// [SECTION] TksBarControl: mouse
+
+void TksBarControl::mousePressEvent(QMouseEvent *Event)
+{
+    const QPoint pos = Event->position().toPoint();
+    TksBarManager *manager = BarManager();
+    if (Event->button() == Qt::RightButton) {
+        if (manager && !manager->IsCustomizing() && FItemLinks)
+            manager->DoShowToolbarsPopup(nullptr);
+        return;
+    }
+    if (Event->button() != Qt::LeftButton)
+        return;
+    switch (HitTest(pos)) {
+    case htMark:
+        SetMarkState(FMarkState == 2 ? 1 : 2);
+        if (OnMarkClick)
+            OnMarkClick();
+        return;
+    case htSysButton:
+        SetCloseButtonState(2);
+        return;
+    case htCaption:
+        if (FDockingStyle != dsNone && FPresentation) {
+            TakeGrabProportions(pos);
+            FPresentation->DragBar(this, Event->globalPosition().toPoint());
+        }
+        return;
+    default:
+        TCustomksBarControl::mousePressEvent(Event);
+    }
+}
+
+void TksBarControl::mouseMoveEvent(QMouseEvent *Event)
+{
+    const QPoint pos = Event->position().toPoint();
+    if (FCloseButtonState > 0 && (Event->buttons() & Qt::LeftButton)) {
+        SetCloseButtonState(CloseButtonRect().contains(pos) ? 2 : 1);
+        return;
+    }
+    const THitTest hit = HitTest(pos);
+    if (FMarkState != 2)
+        SetMarkState(hit == htMark ? 1 : 0);
+    if (!(Event->buttons() & Qt::LeftButton))
+        SetCloseButtonState(hit == htSysButton ? 1 : 0);
+    TCustomksBarControl::mouseMoveEvent(Event);
+}
+
+void TksBarControl::mouseReleaseEvent(QMouseEvent *Event)
+{
+    if (FCloseButtonState == 2) {
+        const bool on = CloseButtonRect().contains(Event->position().toPoint());
+        SetCloseButtonState(0);
+        if (on)
+            if (TksBarManager *manager = BarManager())
+                manager->DoCloseButtonClick();
+        return;
+    }
+    TCustomksBarControl::mouseReleaseEvent(Event);
+}
+
+void TksBarControl::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    const QPoint pos = Event->position().toPoint();
+    if (Event->button() == Qt::LeftButton && HitTest(pos) == htCaption) {
+        if (FPresentation && FPresentation->IsDragging())
+            FPresentation->EndDrag();
+        ToggleDocking();
+        return;
+    }
+    if (HitTest(pos) == htMark) {
+        SetMarkState(FMarkState == 2 ? 1 : 2);
+        return;
+    }
+    TCustomksBarControl::mouseDoubleClickEvent(Event);
+}
+
+void TksBarControl::leaveEvent(QEvent *Event)
+{
+    if (FMarkState == 1)
+        SetMarkState(0);
+    if (FCloseButtonState == 1)
+        SetCloseButtonState(0);
+    TCustomksBarControl::leaveEvent(Event);
+}
+
+void TksBarControl::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    ArrangeLinks();
+    StorePosition();
+}
+
+void TksBarControl::moveEvent(QMoveEvent *Event)
+{
+    QWidget::moveEvent(Event);
+    StorePosition();
+}
+
+// [SECTION] TksBarFloatingWindow
+
+TksBarFloatingWindow::TksBarFloatingWindow(TksBarControl *AControl, QWidget *AOwnerForm)
+    : QWidget(AOwnerForm, Qt::Tool | Qt::FramelessWindowHint)
+    , FControl(AControl)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    setWindowTitle(AControl->Bar() ? AControl->Bar()->Caption() : QString());
+    setMinimumSize(10, 10);
+}
+
+QMargins TksBarFloatingWindow::Frame(TksBarManagerStyle Style)
+{
+    if (Style == bmsFlat)
+        return QMargins(3, 3 + CaptionHeight(), 5, 5);
+    return QMargins(8, 4 + CaptionHeight() + 2, 8, 5);
+}
+
+QMargins TksBarFloatingWindow::Frame() const
+{
+    return Frame(FControl->Style());
+}
+
+QRect TksBarFloatingWindow::CaptionRect() const
+{
+    const QMargins f = Frame();
+    const int inset = FControl->Style() == bmsFlat ? 3 : 4;
+    return QRect(inset, inset, width() - 2 * inset - (FControl->Style() == bmsFlat ? 2 : 0), CaptionHeight());
+}
+
+bool TksBarFloatingWindow::CloseButtonShown() const
+{
+    return FControl->AllowsClose();
+}
+
+QRect TksBarFloatingWindow::CloseButtonRect() const
+{
+    if (!CloseButtonShown())
+        return {};
+    const QRect c = CaptionRect();
+    return QRect(c.right() - c.height() + 1, c.top(), c.height(), c.height());
+}
+
+QRect TksBarFloatingWindow::MarkRect() const
+{
+    TksBar *bar = FControl->Bar();
+    if (!bar || !bar->ShowMark() || !bar->AllowQuickCustomizing() || FControl->Style() == bmsStandard)
+        return {};
+    const QRect c = CaptionRect();
+    if (FControl->Style() == bmsFlat) {
+        const int right = CloseButtonShown() ? CloseButtonRect().left() - 1 : c.right();
+        const QRect r(right - c.height() + 1, c.top(), c.height(), c.height());
+        return r.left() < c.left() ? QRect() : r;
+    }
+    return QRect(c.left(), c.top(), 13, c.height());
+}
+
+void TksBarFloatingWindow::SetClientSize(const QSize &Client)
+{
+    const QMargins f = Frame();
+    const QSize s = Client.grownBy(f);
+    if (size() != s)
+        resize(s);
+    FControl->setGeometry(QRect(QPoint(f.left(), f.top()), Client));
+}
+
+QRect TksBarFloatingWindow::KeepInWorkArea(const QRect &W, const QRect &A)
+{
+    QRect r = W;
+    if (r.right() < A.left())
+        r.moveLeft(A.left());
+    if (r.bottom() < A.top())
+        r.moveTop(A.top());
+    if (r.left() > A.right())
+        r.moveLeft(A.right() + 1 - r.width());
+    if (r.top() > A.bottom())
+        r.moveTop(A.bottom() + 1 - r.height());
+    return r;
+}
+
+TksBarFloatingWindow::THit TksBarFloatingWindow::HitTest(const QPoint &Pos) const
+{
+    const int fh = FrameHeight(FControl->Style());
+    const QRect r = rect();
+    const bool left = Pos.x()<fh, right = Pos.x()> r.right() - fh;
+    const bool top = Pos.y()<fh, bottom = Pos.y()> r.bottom() - fh;
+    // Corners count as the edge the point is nearer along the frame.
+    if (top)
+        return fhTop;
+    if (bottom)
+        return fhBottom;
+    if (left)
+        return fhLeft;
+    if (right)
+        return fhRight;
+    const TksBarManager *manager = FControl->BarManager();
+    if (!MarkRect().isEmpty() && MarkRect().contains(Pos) && !(manager && manager->IsCustomizing()))
+        return fhMark;
+    if (CloseButtonRect().contains(Pos))
+        return fhClose;
+    if (CaptionRect().contains(Pos))
+        return fhCaption;
+    return fhCaption;
+}
+
+QRect TksBarFloatingWindow::SizingResult(THit Edge, const QRect &Proposed)
+{
+    const QMargins f = Frame();
+    QRect g = geometry();
+    if (Edge == fhLeft || Edge == fhRight) {
+        const QSize client = FControl->SizeForLength(dsNone, Proposed.width() - f.left() - f.right());
+        const QSize s = client.grownBy(f);
+        if (Edge == fhLeft)
+            g.setLeft(g.right() + 1 - s.width());
+        else
+            g.setWidth(s.width());
+        g.setHeight(s.height());
+    } else if (Edge == fhTop || Edge == fhBottom) {
+        const QSize client = FControl->SizeForHeight(Proposed.height() - f.top() - f.bottom());
+        const QSize s = client.grownBy(f);
+        g.setWidth(s.width());
+        if (Edge == fhTop)
+            g.setTop(g.bottom() + 1 - s.height());
+        else
+            g.setHeight(s.height());
+    }
+    if (g.top() < -15)
+        g.moveTop(-15);
+    return g;
+}
+
+void TksBarFloatingWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const TksBarManagerStyle style = FControl->Style();
+    const QRect r = rect();
+    if (style == bmsFlat) {
+        const QRect body = r.adjusted(0, 0, -2, -2);
+        p.fillRect(r, Sys(clBtnShadow));
+        p.fillRect(body, FlatBackground());
+        ksBarPainter::Frame(&p, body, Sys(clWindowFrame));
+        ksBarPainter::Frame(&p, body.adjusted(1, 1, -1, -1), Sys(clBtnHighlight));
+        ksBarPainter::Frame(&p, body.adjusted(2, 2, -2, -2), FlatBackground());
+    } else {
+        p.fillRect(r, Sys(clBtnFace));
+        RaisedEdge(&p, r);
+    }
+    const QRect caption = CaptionRect();
+    const QColor captionColor = style == bmsFlat ? Sys(clInactiveCaption) : Sys(clActiveCaption);
+    p.fillRect(caption, captionColor);
+    const QRect mark = MarkRect();
+    const QRect close = CloseButtonRect();
+    QRect text = caption.adjusted(2, 0, 0, 0);
+    if (!mark.isEmpty() && style != bmsFlat)
+        text.setLeft(mark.right() + 4);
+    if (!mark.isEmpty() && style == bmsFlat)
+        text.setRight(mark.left() - 1);
+    else if (!close.isEmpty())
+        text.setRight(close.left() - 1);
+    QFont font = FControl->BarFont();
+    font.setBold(true);
+    if (font.pixelSize() > 0 && font.pixelSize() < 11)
+        font.setPixelSize(11);
+    p.setFont(font);
+    p.setPen(Sys(clCaptionText));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        FControl->Bar() ? FControl->Bar()->Caption() : QString());
+    if (!mark.isEmpty()) {
+        const int state = FControl->MarkState();
+        if (style == bmsFlat && state > 0) {
+            p.fillRect(mark, SelectionBrush(style));
+            ksBarPainter::Frame(&p, mark, Sys(clHighlight));
+        }
+        const QColor arrow = style == bmsFlat && state > 0 ? Sys(clBtnText) : Sys(clCaptionText);
+        Triangle(&p, mark.center() + QPoint(1, 1), 3, Qt::DownArrow, arrow);
+    }
+    if (!close.isEmpty()) {
+        const int state = FControl->CloseButtonState();
+        QColor xColor = Sys(clCaptionText);
+        if (style == bmsFlat) {
+            if (state > 0) {
+                p.fillRect(close, SelectionBrush(style));
+                ksBarPainter::Frame(&p, close, Sys(clHighlight));
+                if (state == 1)
+                    xColor = Sys(clBtnText);
+            }
+        } else {
+            ksBarPainter::Frame(&p, close, captionColor);
+            const QRect b = close.adjusted(1, 1, -1, -1);
+            p.fillRect(b, Sys(clBtnFace));
+            if (state == 2)
+                SunkenOuter(&p, b);
+            else
+                RaisedEdge(&p, b);
+            xColor = Sys(clBtnText);
+        }
+        p.setPen(QPen(xColor, 2));
+        const int shift = state == 2 && style != bmsFlat ? 1 : 0;
+        const QRect x = close.adjusted(4, 4, -4, -4).translated(shift, shift);
+        p.drawLine(x.topLeft(), x.bottomRight());
+        p.drawLine(x.bottomLeft(), x.topRight());
+    }
+}
+
+void TksBarFloatingWindow::mousePressEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = Event->position().toPoint();
+    FPressHit = HitTest(pos);
+    FPressGlobal = Event->globalPosition().toPoint();
+    FPressGeometry = geometry();
+    switch (FPressHit) {
+    case fhClose:
+        FControl->SetCloseButtonState(2);
+        break;
+    case fhMark:
+        FControl->SetMarkState(FControl->MarkState() == 2 ? 1 : 2);
+        if (FControl->OnMarkClick)
+            FControl->OnMarkClick();
+        break;
+    case fhCaption:
+        if (TksBarPresentation *p = FControl->Presentation()) {
+            FControl->TakeGrabProportions(FControl->mapFrom(this, pos));
+            p->DragBar(FControl, FPressGlobal);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TksBarFloatingWindow::mouseMoveEvent(QMouseEvent *Event)
+{
+    const QPoint pos = Event->position().toPoint();
+    if (!(Event->buttons() & Qt::LeftButton)) {
+        const THit hit = HitTest(pos);
+        FControl->SetCloseButtonState(hit == fhClose ? 1 : 0);
+        if (FControl->MarkState() != 2)
+            FControl->SetMarkState(hit == fhMark ? 1 : 0);
+        switch (hit) {
+        case fhLeft:
+        case fhRight:
+            setCursor(Qt::SizeHorCursor);
+            break;
+        case fhTop:
+        case fhBottom:
+            setCursor(Qt::SizeVerCursor);
+            break;
+        default:
+            unsetCursor();
+        }
+        return;
+    }
+    if (FPressHit == fhClose) {
+        FControl->SetCloseButtonState(CloseButtonRect().contains(pos) ? 2 : 1);
+        return;
+    }
+    if (FPressHit >= fhLeft) {
+        const QPoint d = Event->globalPosition().toPoint() - FPressGlobal;
+        QRect proposed = FPressGeometry;
+        switch (FPressHit) {
+        case fhLeft:
+            proposed.setLeft(proposed.left() + d.x());
+            break;
+        case fhRight:
+            proposed.setRight(proposed.right() + d.x());
+            break;
+        case fhTop:
+            proposed.setTop(proposed.top() + d.y());
+            break;
+        default:
+            proposed.setBottom(proposed.bottom() + d.y());
+            break;
+        }
+        const QRect g = SizingResult(FPressHit, proposed);
+        setGeometry(g);
+        const QMargins f = Frame();
+        FControl->setGeometry(QRect(QPoint(f.left(), f.top()), g.size().shrunkBy(f)));
+    }
+}
+
+void TksBarFloatingWindow::mouseReleaseEvent(QMouseEvent *Event)
+{
+    const THit hit = std::exchange(FPressHit, fhClient);
+    if (hit == fhClose) {
+        const bool on = CloseButtonRect().contains(Event->position().toPoint());
+        FControl->SetCloseButtonState(0);
+        if (on) {
+            TksBar *bar = FControl->Bar();
+            TksBarManager *manager = FControl->BarManager();
+            if (bar) {
+                bar->SetVisible(false);
+                if (manager)
+                    manager->DoBarClose(bar);
+            }
+        }
+    }
+}
+
+void TksBarFloatingWindow::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    if (HitTest(Event->position().toPoint()) == fhCaption) {
+        if (TksBarPresentation *p = FControl->Presentation(); p && p->IsDragging())
+            p->EndDrag();
+        FControl->ToggleDocking();
+    }
+}
+
+void TksBarFloatingWindow::leaveEvent(QEvent *)
+{
+    if (FControl->CloseButtonState() == 1)
+        FControl->SetCloseButtonState(0);
+    if (FControl->MarkState() == 1)
+        FControl->SetMarkState(0);
+}
+
+void TksBarFloatingWindow::moveEvent(QMoveEvent *Event)
+{
+    QWidget::moveEvent(Event);
+    FControl->StorePosition();
+}
+
+void TksBarFloatingWindow::closeEvent(QCloseEvent *Event)
+{
+    // The desktop's close (Alt+F4 on a tool window) hides the bar like the close button.
+    Event->ignore();
+    if (TksBar *bar = FControl->Bar(); bar && FControl->AllowsClose())
+        bar->SetVisible(false);
+}

@@ -1,0 +1,266 @@
+#pragma once
+// Item controls: one lightweight object (not a window) per shown link of a toolbar or
+// submenu. It measures, paints and reacts for its link inside its parent bar control; items
+// that edit text add a native editor that exists with the control and is shown only while
+// the user edits.
+//
+// Class family (the control class name is the one registered with RegisterBarItem):
+//   TksBarItemControl
+//     TksBarButtonControl           glyph/caption by paint style, Lowered, checked, drop-down
+//     TksBarWinControl              owns the in-place editor
+//       TksBarEditControl           caption + edit area of the item's Width
+//         TCustomksBarComboControl  drop-down button, dropped state
+//           TksBarComboControl      text from the item's Items at ItemIndex
+//     TksBarSubItemControl          opens a submenu
+//       TksBarContainerItemControl
+//
+// States of a toolbar button (the look paints them, ksBarPainter.h):
+//   selected   the parent's selected control (hot under the pointer or chosen by keyboard)
+//   pressed    the mouse button is held on it (not on the drop-down part)
+//   down       Down of a bsChecked button
+//   dropped    its drop-down menu is open
+//   disabled   the item is not enabled: no hot or pressed look
+
+#include "bars/ksBarTypes.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QPainter;
+class QWidget;
+class TImageList;
+class TCustomksBarControl;
+class TksBarButton;
+
+// How an item is painted: in a horizontal toolbar, a menu, or a vertical toolbar whose
+// captions are turned 90 degrees clockwise.
+enum TksItemPaintMode { ipmHorizontal = 0, ipmMenu = 1, ipmRotated = 2 };
+
+class TksBarItemControl : public IksBarItemControl
+{
+public:
+    TksBarItemControl(TksBarItemLink *ALink, TCustomksBarControl *AParent);
+    ~TksBarItemControl() override;
+    TksBarItemControl(const TksBarItemControl &) = delete;
+    TksBarItemControl &operator=(const TksBarItemControl &) = delete;
+
+    TksBarItemLink *ItemLink() const { return FLink; }
+    TksBarItem *Item() const;
+    TksBarManager *BarManager() const;
+    TCustomksBarControl *ParentBarControl() const { return FParent; }
+    QRect ItemRect() const;
+
+    // IksBarItemControl
+    void ItemControlChanged(TksItemControlChange Change) override;
+    bool IsActive() const override { return FPressed; }
+    bool CanSelect() const override;
+
+    // Values shown (the link's overrides first).
+    virtual QString GetCaption() const;
+    virtual bool GetEnabled() const;
+    virtual QPixmap GetGlyph() const;
+    virtual int GetImageIndex() const;
+    virtual TImageList *GetImages() const;
+    virtual QString GetHint() const;
+    virtual int GetShortCut() const;
+    // Size in an unrotated toolbar; a rotated vertical bar swaps it for buttons with captions.
+    virtual int GetWidth() const { return 0; }
+    virtual int GetHeight() const { return 0; }
+    virtual int GetMinWidth() const { return GetWidth(); }
+    virtual int GetMinHeight() const { return GetHeight(); }
+    // Whether a rotated vertical bar exchanges this item's width and height.
+    virtual bool RotatesWhenVertical() const { return false; }
+    virtual bool ClosesMenu() const { return true; }
+    virtual void Paint(QPainter *Painter, const QRect &R, TksItemPaintMode Mode);
+    void Invalidate();
+
+    // Mouse and keyboard, called by the parent bar control.
+    virtual void Select();
+    virtual void Unselect();
+    // Pos in the parent's coordinates.
+    virtual void MouseDown(const QPoint &Pos);
+    virtual void MouseUp(const QPoint &Pos);
+    virtual void DoubleClick(const QPoint &Pos) { MouseDown(Pos); }
+    virtual bool KeyDown(int Key);
+    virtual bool WantsKey(int Key) const;
+    // Release over the item while it is enabled.
+    virtual void Click();
+
+    bool Selected() const;
+    bool Pressed() const { return FPressed; }
+    void SetPressed(bool Value);
+
+    QRect SeparatorRect;
+    bool SeparatorAcrossLines = false;
+    bool WrapBefore = false;
+    bool LastInLine = false;
+    int LineThickness = 0;
+
+    // Process-wide: a control that may outlive a call checks this first.
+    static bool IsLive(const TksBarItemControl *Control);
+
+protected:
+    TksItemPaintMode PaintModeOfParent() const;
+    bool InToolbar() const;
+
+    TksBarItemLink *FLink;
+    TCustomksBarControl *FParent;
+    bool FPressed = false;
+    bool FReleasing = false;
+};
+
+class TksBarButtonControl : public TksBarItemControl
+{
+public:
+    using TksBarItemControl::TksBarItemControl;
+
+    TksBarButton *Button() const;
+    // The link's paint style; in a toolbar psStandard without a usable glyph counts as psCaption.
+    TksBarPaintStyle EffectivePaintStyle() const;
+    bool HasUsableGlyph() const;
+    bool ShowsCaption() const;
+    bool IsDown() const;
+    bool IsDropDown() const;
+    bool DroppedDown() const { return FDropped; }
+    void SetDroppedDown(bool Value);
+    // The separate drop-down part of a bsDropDown button, in parent coordinates.
+    QRect DropDownRect() const;
+    // The state the look paints for the main part.
+    bool PaintsPressed() const;
+
+    int GetWidth() const override;
+    int GetHeight() const override;
+    bool RotatesWhenVertical() const override { return ShowsCaption(); }
+    void Paint(QPainter *Painter, const QRect &R, TksItemPaintMode Mode) override;
+    void MouseDown(const QPoint &Pos) override;
+    void MouseUp(const QPoint &Pos) override;
+    bool WantsKey(int Key) const override;
+    bool KeyDown(int Key) override;
+    void Click() override;
+    // Opens the drop-down menu under the button (ByKeyboard from the arrow keys).
+    void DropDown(bool ByKeyboard);
+
+private:
+    bool FDropped = false;
+};
+
+class TksBarWinControl : public TksBarItemControl
+{
+public:
+    TksBarWinControl(TksBarItemLink *ALink, TCustomksBarControl *AParent);
+    ~TksBarWinControl() override;
+
+    bool IsActive() const override { return FEditing || FPressed; }
+    bool IsEditing() const override { return FEditing; }
+    QString EditText() const override;
+    void SetEditText(const QString &Value) override;
+    bool ClosesMenu() const override { return false; }
+
+    // The area the editor covers, in parent coordinates.
+    virtual QRect EditRect() const { return ItemRect(); }
+    QLineEdit *Editor() const { return FEditor; }
+    void EnterEditing();
+    // Store: the editor's text goes into the item's Text (when AlwaysSaveText or asked).
+    void LeaveEditing(bool Store);
+    void MouseDown(const QPoint &Pos) override;
+    bool KeyDown(int Key) override;
+
+protected:
+    bool EditorEventFilter(QEvent *Event);
+    virtual QString ItemText() const;
+
+private:
+    class TEditorFilter;
+    QLineEdit *FEditor = nullptr;
+    TEditorFilter *FFilter = nullptr;
+    QPointer<QWidget> FPrevFocus;
+    bool FEditing = false;
+};
+
+class TksBarEditControl : public TksBarWinControl
+{
+public:
+    using TksBarWinControl::TksBarWinControl;
+
+    int CaptionWidth() const;
+    QRect EditRect() const override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    int GetMinWidth() const override;
+    void Paint(QPainter *Painter, const QRect &R, TksItemPaintMode Mode) override;
+
+protected:
+    virtual int ButtonWidth() const { return 0; }
+    virtual QString DisplayText() const;
+};
+
+class TCustomksBarComboControl : public TksBarEditControl
+{
+public:
+    using TksBarEditControl::TksBarEditControl;
+
+    bool DroppedDown() const { return FDropped; }
+    QRect DropButtonRect() const;
+    // Refused for a ReadOnly item; returns whether the list is shown.
+    bool DropDown();
+    void CloseUp();
+    void MouseDown(const QPoint &Pos) override;
+    bool KeyDown(int Key) override;
+    void Paint(QPainter *Painter, const QRect &R, TksItemPaintMode Mode) override;
+
+protected:
+    int ButtonWidth() const override;
+
+private:
+    bool FDropped = false;
+};
+
+class TksBarComboControl : public TCustomksBarComboControl
+{
+public:
+    using TCustomksBarComboControl::TCustomksBarComboControl;
+
+protected:
+    QString DisplayText() const override;
+};
+
+class TksBarSubItemControl : public TksBarItemControl
+{
+public:
+    using TksBarItemControl::TksBarItemControl;
+
+    int GetWidth() const override;
+    int GetHeight() const override;
+    bool RotatesWhenVertical() const override { return true; }
+    bool ClosesMenu() const override { return false; }
+    void Paint(QPainter *Painter, const QRect &R, TksItemPaintMode Mode) override;
+    void MouseDown(const QPoint &Pos) override;
+    void Click() override { }
+    bool Opened() const { return FOpened; }
+    void SetOpened(bool Value);
+
+    // Opening a submenu belongs to the menus; they install the handler.
+    using TOpenHandler = std::function<void(TksBarSubItemControl *Control, bool ByKeyboard)>;
+    static void SetOpenHandler(TOpenHandler Handler);
+    void Open(bool ByKeyboard);
+
+private:
+    bool FOpened = false;
+};
+
+class TksBarContainerItemControl : public TksBarSubItemControl
+{
+public:
+    using TksBarSubItemControl::TksBarSubItemControl;
+};
+
+// Item controls are created by the class name registered for the item's class.
+using TksItemControlFactory = std::function<TksBarItemControl *(TksBarItemLink *, TCustomksBarControl *)>;
+void RegisterItemControlClass(const QString &ClassName, TksItemControlFactory Factory);
+// Falls back to a plain button control for a name nobody registered.
+TksBarItemControl *CreateItemControl(
+    const QString &ClassName, TksBarItemLink *Link, TCustomksBarControl *Parent);
