@@ -302,6 +302,7 @@ void TksMemData::LoadBinary(const char *Data, qint64 Size)
     QList<QByteArray> blobs;
     int number = 0;
     while (!in.AtEnd()) {
+        const qint64 recordStart = in.Pos();
         uint8_t *block = AllocRecord();
         blobs = QList<QByteArray>(BlobFieldCount());
         SetDirectBlock(block, &blobs);
@@ -407,7 +408,9 @@ void TksMemData::LoadBinary(const char *Data, qint64 Size)
             }
         }
         SetDirectBlock(nullptr, nullptr);
-        if (!whole) {
+        // Values that take no bytes (fixed sizes of zero, no flags) would repeat the same
+        // record for ever: such data ends the load after its first record.
+        if (!whole || (in.Pos() == recordStart && number > 0)) {
             FreeRecord(block);
             break;
         }

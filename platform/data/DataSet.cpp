@@ -116,10 +116,15 @@ void TDataSet::ComputeLayout()
             f->FBlobIndex = blobs++;
             continue;
         }
+        if (f->DataType() == ftWideString) {
+            // The pointer after the flag byte sits on a pointer boundary, where leak checkers
+            // and the processor expect it.
+            while ((offset + 1) % int(sizeof(void *)) != 0)
+                ++offset;
+            FWideFields.append(f);
+        }
         f->FOffset = offset;
         offset += 1 + f->DataSize();
-        if (f->DataType() == ftWideString)
-            FWideFields.append(f);
     }
     FRecordSize = offset;
     FBlobFieldCount = blobs;

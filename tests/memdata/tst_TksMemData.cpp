@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <limits>
 #include <random>
 
 // Builds binary layouts byte by byte, so that each test states exactly what the file holds.
@@ -196,6 +197,8 @@ private slots:
             << header(1).desc(0x7ffffff0, 3, "ID").u8(1).bytes("abcd").data() << "";
         QTest::newRow("garbage after the records is read as a partial record")
             << header(1).desc(6, 1, "NAME").str("Lamp").bytes("\x01\x02").data() << "1:-:Lamp:-";
+        QTest::newRow("values of no bytes give one record, not endless ones")
+            << TLayout().i32(1).desc(0, 3, "ID").bytes("x").data() << "1:0:-:-";
         QTest::newRow("header only") << TLayout().ver(1).data() << "";
         QTest::newRow("signature cut short") << QByteArray("Ver\x00\x00", 5) << "";
         QTest::newRow("empty") << QByteArray() << "";
@@ -433,6 +436,26 @@ private slots:
         t.data->Post();
         QCOMPARE(t.data->RecNo(), 2);
         QCOMPARE(t.dump(), QStringLiteral("3:20:-:-|4:15:-:-|1:10:-:-|2:5:-:-"));
+    }
+
+    void sortKeepsATotalOrderWithNanAndNulls()
+    {
+        // NaN compares unequal to everything; a sort that trusts < on it has no order to
+        // keep and may run off its array.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        TLayout file = header(1).desc(8, 6, "AMOUNT");
+        const QList<double> values = {nan, 2, -1, nan, 0.5, 2};
+        for (double v : values)
+            file.u8(1).f64(v);
+        file.u8(0).f64(0); // null
+        TProducts t;
+        t.data->LoadFromBuffer(file.data());
+        t.data->SetSortedField("AMOUNT");
+        QCOMPARE(t.dump(), QStringLiteral("7:-:-:-|3:-:-:-1|5:-:-:0.5|2:-:-:2|6:-:-:2|1:-:-:nan|4:-:-:nan"));
+        QVERIFY(t.data->Locate("AMOUNT", 2.0, {}));
+        QCOMPARE(t.data->RecIdField()->AsInteger(), 2);
+        t.data->SetSortOptions(soDesc);
+        QCOMPARE(t.dump(), QStringLiteral("1:-:-:nan|4:-:-:nan|2:-:-:2|6:-:-:2|5:-:-:0.5|3:-:-:-1|7:-:-:-"));
     }
 
     void unknownSortFieldMeansNoSort()
