@@ -1,0 +1,295 @@
+// Popup menus and popup menu links: creation, showing (modal or as a drop-down), one-shot
+// PopupEx values, and the links' handling of right clicks and the keyboard.
+
+#include "Fixture.h"
+#include "bars/ksBarHooks.h"
+#include "bars/ksBarPopupMenu.h"
+
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct MenuWindowControl : RecordingBarControl, IksMenuWindow
+{
+    using RecordingBarControl::RecordingBarControl;
+    void ShowMenu(const TksMenuShowRequest &R) override
+    {
+        Request = R;
+        ++Shown;
+        if (R.OnShow)
+            R.OnShow();
+    }
+    TksMenuShowRequest Request;
+    int Shown = 0;
+};
+
+// A presentation whose submenu controls are menu windows; it remembers the last request.
+struct MenuHost : RecordingHost
+{
+    IksBarControl *CreateSubMenuControl(TksBarItemLinks *Links) override
+    {
+        auto *c = new MenuWindowControl(this, nullptr, Links);
+        BarControls.append(c);
+        Last = c;
+        return c;
+    }
+    MenuWindowControl *Last = nullptr;
+};
+
+struct PopupFixture
+{
+    PopupFixture()
+    {
+        form = std::make_unique<QWidget>();
+        manager = new TksBarManager(form.get());
+        manager->SetHost(&host);
+        menu = new TksBarPopupMenu(form.get());
+    }
+    ~PopupFixture() { form.reset(); }
+    // Closes the menu as soon as the nested loop runs.
+    void CloseSoon()
+    {
+        QTimer::singleShot(0, menu, [m = menu] { m->CloseUp(); });
+    }
+    MenuHost host;
+    std::unique_ptr<QWidget> form;
+    TksBarManager *manager;
+    TksBarPopupMenu *menu;
+};
+
+} // namespace
+
+class tst_TksBarPopupMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creationNeedsAManager()
+    {
+        QWidget loose;
+        try {
+            TksBarPopupMenu menu(&loose);
+            QFAIL("created without a manager");
+        } catch (const EksBarError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("There are no TksBarManagers available"));
+        }
+    }
+
+    void bindsToItsFormsManagerOrTheFirst()
+    {
+        PopupFixture a;
+        QCOMPARE(a.menu->BarManager(), a.manager);
+        QVERIFY(!a.menu->ItemLinks()->UseRecentItems());
+        QVERIFY(!a.menu->UseRecentItems());
+        QWidget other;
+        TksBarPopupMenu loose(&other);
+        QCOMPARE(loose.BarManager(), BarManagerList().Items(0));
+        loose.SetBarManager(nullptr); // ignored unless destroying
+        QCOMPARE(loose.BarManager(), BarManagerList().Items(0));
+    }
+
+    void fontFollowsTheManagerUntilSet()
+    {
+        PopupFixture f;
+        QFont big = f.manager->Font();
+        big.setPixelSize(20);
+        f.menu->SetFont(big);
+        QVERIFY(f.menu->UseOwnFont());
+        QCOMPARE(f.menu->MenuFont().pixelSize(), 20);
+        f.menu->SetUseOwnFont(false);
+        QCOMPARE(f.menu->MenuFont(), f.manager->Font());
+        f.menu->SetBarSize(-5);
+        QCOMPARE(f.menu->BarSize(), 0);
+    }
+
+    void popupRunsUntilClosedAndIgnoresASecondPopup()
+    {
+        PopupFixture f;
+        int popups = 0, closed = 0;
+        f.menu->OnPopup = [&](QObject *) { ++popups; };
+        f.menu->OnCloseUp = [&](QObject *) { ++closed; };
+        bool secondIgnored = false;
+        QTimer::singleShot(0, f.menu, [&] {
+            QVERIFY(f.menu->InModalLoop());
+            f.menu->Popup(5, 5); // open already: nothing happens
+            secondIgnored = f.host.Last->Shown == 1;
+            f.menu->CloseUp();
+        });
+        f.menu->Popup(120, 80);
+        QVERIFY(secondIgnored);
+        QCOMPARE(popups, 1);
+        QCOMPARE(closed, 1);
+        QVERIFY(!f.menu->InModalLoop());
+        QVERIFY(!f.menu->IsOpen());
+        QCOMPARE(f.host.Last->Request.Position, QPoint(120, 80));
+        QCOMPARE(f.host.Last->Request.OwnerWindow.data(), f.form.get());
+    }
+
+    void popupExAppliesToOneShowingOnly()
+    {
+        PopupFixture f;
+        f.CloseSoon();
+        f.menu->PopupEx(10, 20, false, 22, 40);
+        QCOMPARE(f.host.Last->Request.ExcludeHeight, 22);
+        QCOMPARE(f.host.Last->Request.ExcludeWidth, 40);
+        QVERIFY(!f.host.Last->Request.Animate);
+        QVERIFY(f.menu->Animate);
+        QCOMPARE(f.menu->ExcludeHeight, 0);
+        QCOMPARE(f.menu->ExcludeWidth, 0);
+    }
+
+    void dropDownReturnsWhileTheMenuStaysOpen()
+    {
+        PopupFixture f;
+        auto *back = new TksBarButton(f.form.get());
+        back->SetButtonStyle(bsDropDown);
+        back->SetDropDownMenu(f.menu);
+        back->DropDown(30, 40, false);
+        QVERIFY(f.menu->IsOpen());
+        QVERIFY(!f.menu->InModalLoop());
+        QCOMPARE(f.menu->ItemLinks()->DropDownOwner.data(), back);
+        QVERIFY(!f.menu->IsDropDown);
+        f.menu->CloseUp();
+        QVERIFY(!f.menu->IsOpen());
+        QCOMPARE(f.menu->ItemLinks()->DropDownOwner.data(), nullptr);
+    }
+
+    void linkAcceptsOnlyControlsOfTheManagersForm()
+    {
+        PopupFixture f;
+        auto *mine = new QLineEdit(f.form.get());
+        QWidget otherForm;
+        auto *theirs = new QLineEdit(&otherForm);
+        TksBarPopupMenuLink *link = PopupMenuLinks(f.manager)->Add();
+        link->SetControl(theirs);
+        QCOMPARE(link->Control(), nullptr);
+        link->SetControl(mine);
+        QCOMPARE(link->Control(), mine);
+        link->SetPopupMenu(f.menu);
+        TksBarPopupMenuLink *copy = PopupMenuLinks(f.manager)->Add();
+        copy->Assign(link);
+        QCOMPARE(copy->Control(), mine);
+        QCOMPARE(copy->PopupMenu(), f.menu);
+        delete f.menu;
+        QCOMPARE(link->PopupMenu(), nullptr);
+    }
+
+    void linksAreTriedInOrder()
+    {
+        PopupFixture f;
+        auto *editor = new QLineEdit(f.form.get());
+        auto *second = new TksBarPopupMenu(f.form.get());
+        TksBarPopupMenuLink *a = PopupMenuLinks(f.manager)->Add();
+        a->SetControl(editor);
+        a->SetPopupMenu(f.menu);
+        TksBarPopupMenuLink *b = PopupMenuLinks(f.manager)->Add();
+        b->SetControl(editor);
+        b->SetPopupMenu(second);
+        int askedA = 0;
+        a->OnAction = [&](TksBarPopupMenuLink *, int &, int &, bool ByMouse, bool &Allow) {
+            ++askedA;
+            QVERIFY(ByMouse);
+            Allow = false;
+        };
+        QTimer::singleShot(0, second, [second] { second->CloseUp(); });
+        QVERIFY(PopupMenuLinks(f.manager)->HandleContextRequest(
+            editor, editor, editor->mapToGlobal(QPoint(4, 6))));
+        QCOMPARE(askedA, 1);
+        QCOMPARE(f.host.Last->Links, second->ItemLinks());
+        QCOMPARE(f.host.Last->Request.Position, editor->mapToGlobal(QPoint(4, 6)));
+
+        // OnAction moves the menu; without a menu but allowed, the request is consumed.
+        a->OnAction = [](TksBarPopupMenuLink *, int &X, int &Y, bool, bool &) {
+            X += 10;
+            Y += 20;
+        };
+        f.CloseSoon();
+        QVERIFY(PopupMenuLinks(f.manager)->HandleContextRequest(
+            editor, editor, editor->mapToGlobal(QPoint(1, 1))));
+        QCOMPARE(f.host.Last->Request.Position, editor->mapToGlobal(QPoint(11, 21)));
+        a->SetPopupMenu(nullptr);
+        b->SetPopupMenu(nullptr);
+        a->OnAction = [](TksBarPopupMenuLink *, int &, int &, bool, bool &Allow) { Allow = true; };
+        QVERIFY(PopupMenuLinks(f.manager)->HandleContextRequest(editor, editor, QPoint(-1, -1)));
+        a->OnAction = nullptr;
+        QVERIFY(!PopupMenuLinks(f.manager)->HandleContextRequest(editor, editor, QPoint(-1, -1)));
+    }
+
+    void controlsOwnContextHandlerWins()
+    {
+        PopupFixture f;
+        auto *editor = new QLineEdit(f.form.get());
+        editor->setContextMenuPolicy(Qt::CustomContextMenu);
+        QSignalSpy own(editor, &QWidget::customContextMenuRequested);
+        TksBarPopupMenuLink *a = PopupMenuLinks(f.manager)->Add();
+        a->SetControl(editor);
+        a->SetPopupMenu(f.menu);
+        QVERIFY(PopupMenuLinks(f.manager)->HandleContextRequest(editor, editor, QPoint(-1, -1)));
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(own.at(0).at(0).toPoint(), QPoint(-1, -1));
+        QCOMPARE(f.host.Last, nullptr);
+    }
+
+    void designedManagerShowsNoPopup()
+    {
+        PopupFixture f;
+        auto *editor = new QLineEdit(f.form.get());
+        TksBarPopupMenuLink *a = PopupMenuLinks(f.manager)->Add();
+        a->SetControl(editor);
+        a->SetPopupMenu(f.menu);
+        f.manager->SetDesigning(true);
+        QVERIFY(!PopupMenuLinks(f.manager)->HandleContextRequest(editor, editor, QPoint(-1, -1)));
+        QCOMPARE(f.host.Last, nullptr);
+    }
+
+    void contextRequestsReachTheLinks()
+    {
+        PopupFixture f;
+        auto *editor = new QLineEdit(f.form.get());
+        auto *plain = new QWidget(f.form.get());
+        plain->setGeometry(0, 40, 100, 30);
+        editor->setGeometry(0, 0, 200, 24);
+        TksBarPopupMenuLink *a = PopupMenuLinks(f.manager)->Add();
+        a->SetControl(editor);
+        a->SetPopupMenu(f.menu);
+        TksBarPopupMenuLink *b = PopupMenuLinks(f.manager)->Add();
+        b->SetControl(plain);
+        b->SetPopupMenu(f.menu);
+        f.form->show();
+        editor->setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        TksBarHooks::Instance();
+
+        // Shift+F10 in an editor: at its caret.
+        editor->setText(QStringLiteral("abc"));
+        editor->setCursorPosition(3);
+        f.CloseSoon();
+        QTest::keyClick(editor, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(f.host.Last);
+        const QRect caret = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QCOMPARE(f.host.Last->Request.Position, editor->mapToGlobal(caret.topLeft()));
+        QVERIFY(caret.left() > 0);
+
+        // The context-menu key in a control without a caret: its top-left corner.
+        plain->setFocusPolicy(Qt::StrongFocus);
+        plain->setFocus();
+        f.CloseSoon();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), plain->mapToGlobal(QPoint(0, 0)));
+        QCoreApplication::sendEvent(plain, &key);
+        QCOMPARE(f.host.Last->Request.Position, plain->mapToGlobal(QPoint(0, 0)));
+
+        // A right click at the pointer.
+        f.CloseSoon();
+        QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(30, 5), editor->mapToGlobal(QPoint(30, 5)));
+        QCoreApplication::sendEvent(editor, &mouse);
+        QCOMPARE(f.host.Last->Request.Position, editor->mapToGlobal(QPoint(30, 5)));
+        QVERIFY(mouse.isAccepted());
+    }
+};
+
+QTEST_MAIN(tst_TksBarPopupMenu)
+#include "tst_TksBarPopupMenu.moc"
