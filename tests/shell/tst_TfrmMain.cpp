@@ -450,6 +450,7 @@ private slots:
         const QString good = dir.filePath("products.dat");
         {
             TdmMain source;
+            source.LoadProducts(dir.filePath("none.dat")); // an empty table, whatever lies beside us
             source.mdProducts->Append();
             source.mdProducts->FieldByName("ID")->SetAsInteger(7);
             source.mdProducts->FieldByName("NAME")->SetAsString("Grid");
