@@ -45,6 +45,10 @@ void TDataSet::AddField(TField *Field)
 
 void TDataSet::RemoveField(TField *Field)
 {
+    // Records are laid out for the fields they were opened with: a field leaving takes the
+    // records with it.
+    if (Active() && !IsDestroying())
+        Close();
     FFields.removeAll(Field);
     Field->FDataSet = nullptr;
     FCalcValues.remove(Field);

@@ -262,6 +262,24 @@ private slots:
         QCOMPARE(productName->AsString(), QString());
     }
 
+    void deletingAFieldClosesTheDataset()
+    {
+        TTable t(2);
+        auto *wide = new TWideStringField(&t.Data);
+        wide->SetFieldName("W");
+        t.Data.Close();
+        wide->SetDataSet(&t.Data);
+        t.Data.Open();
+        t.Data.Append();
+        wide->SetAsString("kept in its own allocation");
+        t.Data.Post();
+        delete t.Name;
+        QVERIFY(!t.Data.Active());
+        QCOMPARE(t.Data.FieldCount(), 3);
+        t.Data.Open();
+        QCOMPARE(t.Data.RecordCount(), 0);
+    }
+
     void bookmarks()
     {
         TTable t(3);
