@@ -453,12 +453,14 @@ void TksBar::SetCaption(const QString &Value)
 void TksBar::SetDockControl(TksDockControl *Value)
 {
     TksBarManager *manager = BarManager();
-    if (Value && Value->BarManager() != manager)
-        return;
+    // While loading the dock may not be bound yet (references resolve in any order): the
+    // check runs when the pending value is applied.
     if (ManagerLoading()) {
         FPendingDockControl = Value;
         return;
     }
+    if (Value && Value->BarManager() != manager)
+        return;
     if (FInDockingChange)
         return;
     FInDockingChange = true;

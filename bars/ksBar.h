@@ -66,16 +66,14 @@ protected:
     int FFormDockSide = 0;
 };
 
-enum TksBarDockAlign { dalNone, dalTop, dalBottom, dalLeft, dalRight };
-
 class TksBarDockControl : public TksDockControl
 {
     Q_OBJECT
-    Q_PROPERTY(TksBarDockAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(ksBar::TksBarDockAlign Align READ Align WRITE SetAlign)
     Q_PROPERTY(bool AllowDocking READ AllowDocking WRITE SetAllowDocking)
+    Q_PROPERTY(TksBarManager *BarManager READ BarManager WRITE SetBarManager)
 
 public:
-    Q_ENUM(TksBarDockAlign)
     explicit TksBarDockControl(QWidget *AParent = nullptr);
     TksBarDockAlign Align() const { return FAlign; }
     void SetAlign(TksBarDockAlign Value) { FAlign = Value; }

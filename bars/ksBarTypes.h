@@ -87,6 +87,10 @@ Q_ENUM_NS(TksBarBorderStyle)
 enum TksBarItemAlign { iaLeft, iaCenter, iaRight, iaClient };
 Q_ENUM_NS(TksBarItemAlign)
 
+// Side of its parent a placed dock control sits on.
+enum TksBarDockAlign { dalNone, dalTop, dalBottom, dalLeft, dalRight };
+Q_ENUM_NS(TksBarDockAlign)
+
 enum TksBarUserDefine { udCaption = 1 << 0, udGlyph = 1 << 1, udPaintStyle = 1 << 2, udWidth = 1 << 3 };
 Q_DECLARE_FLAGS(TksBarUserDefines, TksBarUserDefine)
 Q_FLAG_NS(TksBarUserDefines)
@@ -113,6 +117,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(ksBar::TksBarUserDefines)
 
 using ksBar::TksBarBorderStyle;
 using ksBar::TksBarButtonStyle;
+using ksBar::TksBarDockAlign;
 using ksBar::TksBarDockingStyle;
 using ksBar::TksBarItemAlign;
 using ksBar::TksBarItemVisible;
@@ -124,6 +129,7 @@ using ksBar::TksBarUserDefines;
 using ksBar::Sets::TksBarDockingStyles;
 using enum ksBar::TksBarBorderStyle;
 using enum ksBar::TksBarButtonStyle;
+using enum ksBar::TksBarDockAlign;
 using enum ksBar::TksBarDockingStyle;
 using enum ksBar::TksBarItemAlign;
 using enum ksBar::TksBarItemVisible;

@@ -22,7 +22,9 @@ const char *const MainForm = R"({
                        "ItemLinks": [{"Item": "biOpen"}, {"Item": "biSave", "BeginGroup": true},
                                      {"Item": "biFile", "MostRecentlyUsed": false}]},
                       {"Caption": "Hidden one", "DockingStyle": "dsLeft", "Visible": false,
-                       "ItemLinks": [{"Item": "biCut", "Visible": false}]}]}},
+                       "ItemLinks": [{"Item": "biCut", "Visible": false}]},
+                      {"Caption": "Placed", "DockControl": "dcBottom", "Visible": true}]}},
+    {"class": "TksBarDockControl", "name": "dcBottom", "properties": {"Align": "dalBottom", "BarManager": "ksBarManager"}},
     {"class": "TksBarButton", "name": "biOpen", "properties": {"Caption": "&Open...", "Category": 0}},
     {"class": "TksBarButton", "name": "biSave", "properties": {"Caption": "&Save", "Category": 0, "Visible": "ivNever"}},
     {"class": "TksBarButton", "name": "biCut", "properties": {"Caption": "Cu&t", "Category": 1}},
@@ -321,6 +323,10 @@ private slots:
 
         TksBar *standard = manager->BarByCaption("Standard");
         QVERIFY(standard && standard->Visible() && standard->IsPredefined());
+        TksBar *placed = manager->BarByCaption("Placed");
+        QCOMPARE(placed->DockControl(), form.findChild<TksBarDockControl *>("dcBottom"));
+        QCOMPARE(placed->DockingStyle(), dsBottom);
+        QVERIFY(placed->Visible());
         QCOMPARE(standard->ItemLinks()->Count(), 3);
         QVERIFY(standard->ItemLinks()->Items(1)->StoredBeginGroup());
         QVERIFY(!standard->ItemLinks()->Items(2)->MostRecentlyUsed());
