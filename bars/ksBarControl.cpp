@@ -287,16 +287,21 @@ TksBarControl::TksBarControl(TksBar *ABar, TksBarPresentation *APresentation)
     FontChanged();
 }
 
+TksBarPresentation *TksBarControl::Presentation() const
+{
+    return FPresentation;
+}
+
 TksBarControl::~TksBarControl()
 {
     if (FPresentation && FDockControl)
         FPresentation->RemoveBarControl(FDockControl, this, false);
     if (FPresentation && FPresentation->DraggedControl() == this)
         FPresentation->EndDrag();
-    if (FFloating) {
-        TksBarFloatingWindow *floating = std::exchange(FFloating, nullptr);
-        setParent(nullptr);
-        delete floating;
+    // The floating window may be the parent that is deleting this control right now.
+    if (TksBarFloatingWindow *floating = std::exchange(FFloating, nullptr)) {
+        floating->hide();
+        floating->deleteLater();
     }
 }
 
@@ -436,7 +441,7 @@ void TksBarControl::EndUpdate()
 
 void TksBarControl::BarControlChanged(TksBarControlChange Change)
 {
-    if (Change == bccFrame || Change == bccOrientation) {
+    if (Change == bccFrame || Change == bccOrientation || Change == bccStyle) {
         if (FDockingStyle != dsNone)
             setContentsMargins(NonClient(FDockingStyle));
     }
@@ -638,6 +643,9 @@ void TksBarControl::ArrangeLinks()
     if (!FItemLinks || FArranging)
         return;
     FArranging = true;
+    // The frame follows the look and the border style.
+    if (FDockingStyle != dsNone && contentsMargins() != NonClient(FDockingStyle))
+        setContentsMargins(NonClient(FDockingStyle));
     const QRect client = contentsRect();
     const TksBarDockingStyle side = FDockingStyle;
     const bool vertical = IsVerticalSide(side);
@@ -750,6 +758,8 @@ QPoint TksBarControl::GrabOffset(TksBarDockingStyle Side)
 {
     if (FPresentation && FPresentation->IsDragging() && FPresentation->DraggedControl() == this
         && Side == FPresentation->DragStartSide()) {
+        if (Side == dsNone)
+            return QPoint(FGrabX, FGrabY);
         const QPoint off = FPresentation->DragOffset();
         if (IsVerticalSide(Side))
             return QPoint(-off.x(), FGrabY);

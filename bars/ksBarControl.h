@@ -100,7 +100,7 @@ public:
     ~TksBarControl() override;
 
     TksBar *Bar() const { return FBar; }
-    TksBarPresentation *Presentation() const { return FPresentation; }
+    TksBarPresentation *Presentation() const;
     TksBarDockingStyle DockingStyle() const override { return FDockingStyle; }
     TksDockControl *DockControl() const { return FDockControl; }
     TksBarFloatingWindow *FloatingWindow() const { return FFloating; }
@@ -202,7 +202,7 @@ private:
     int ClientAlong(TksBarDockingStyle Side, const QSize &Client) const;
 
     TksBar *FBar;
-    TksBarPresentation *FPresentation;
+    QPointer<TksBarPresentation> FPresentation;
     TksBarDockingStyle FDockingStyle = dsNone;
     QPointer<TksDockControl> FDockControl;
     TksBarFloatingWindow *FFloating = nullptr;

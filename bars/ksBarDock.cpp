@@ -4,11 +4,13 @@
 #include "platform/Colors.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 using namespace ksBarLayout;
@@ -24,6 +26,18 @@ TksBarPresentation::TSubMenuFactory &SubMenuFactory()
 TksBarControl *BarControlOf(IksDockBar *Bar)
 {
     return static_cast<TksBarControl *>(Bar);
+}
+
+// A floating bar never leaves the work area of the screen under the pointer for good.
+QPoint KeptInWorkArea(QWidget *Window, const QPoint &Pos)
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = Window->screen();
+    if (!screen)
+        return Pos;
+    return TksBarFloatingWindow::KeepInWorkArea(QRect(Pos, Window->size()), screen->availableGeometry())
+        .topLeft();
 }
 
 int Along(bool Vertical, const QPoint &P)
@@ -493,7 +507,7 @@ void TksBarPresentation::DragBarTo(TksBarControl *Control, const QPoint &ScreenP
             MoveBarControl(dock, Control, point);
         } else if (TksBarFloatingWindow *window = Control->FloatingWindow()) {
             const QPoint grab = Control->GrabOffset(dsNone);
-            window->move(point - grab);
+            window->move(KeptInWorkArea(window, point - grab));
         }
         return;
     }
@@ -520,7 +534,7 @@ void TksBarPresentation::DragBarTo(TksBarControl *Control, const QPoint &ScreenP
         const QSize size = Control->SizeForStyle(dsNone);
         const QPoint grab = Control->GrabOffset(dsNone);
         window->SetClientSize(size.shrunkBy(window->Frame()));
-        window->move(point - grab);
+        window->move(KeptInWorkArea(window, point - grab));
         Control->show();
         Control->ArrangeLinks();
         window->show();

@@ -1,0 +1,424 @@
+// Toolbars on screen: frames, truncation and the mark, wrapping in a dock, docking permission,
+// and the drag between docks and floating windows, driven by synthetic mouse and key events.
+
+#include "bars/ksBar.h"
+#include "bars/ksBarControl.h"
+#include "bars/ksBarDock.h"
+#include "platform/ImageList.h"
+
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+struct Form
+{
+    Form(TksBarManagerStyle Style = bmsEnhanced, int Width = 600)
+    {
+        form = std::make_unique<QWidget>();
+        form->resize(Width, 400);
+        form->move(100, 100);
+        manager = new TksBarManager(form.get());
+        manager->SetStyle(Style);
+        manager->SetUseSystemFont(false);
+        images = new TImageList(form.get(), 16, 16);
+        QPixmap glyph(16, 16);
+        glyph.fill(Qt::transparent);
+        QPainter(&glyph).fillRect(3, 3, 10, 10, QColor(0, 0, 160));
+        images->Add(glyph);
+        manager->SetImages(images);
+        presentation = TksBarPresentation::Install(manager);
+        form->show();
+    }
+    TksBar *AddBar(const QString &Caption, int Buttons, TksBarDockingStyle Side = dsTop)
+    {
+        TksBar *bar = manager->Bars()->Add();
+        bar->SetName(Caption);
+        bar->SetCaption(Caption);
+        for (int i = 0; i < Buttons; ++i) {
+            auto *button = new TksBarButton(form.get());
+            button->SetName(QStringLiteral("%1Button%2").arg(Caption).arg(i));
+            button->SetCaption(button->Name());
+            button->SetImageIndex(0);
+            bar->ItemLinks()->Add()->SetItem(button);
+        }
+        bar->SetDockingStyle(Side);
+        bar->SetVisible(true);
+        Settle();
+        return bar;
+    }
+    static TksBarControl *Control(TksBar *Bar) { return dynamic_cast<TksBarControl *>(Bar->Control()); }
+    static void Settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    static void Send(QWidget *W, QEvent::Type Type, const QPoint &Local, Qt::MouseButtons Buttons)
+    {
+        const QPoint global = W->mapToGlobal(Local);
+        const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(Type, Local, global, button, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(W, &e);
+    }
+    // Moves the pointer to a point of the form while the left button is held.
+    void MoveTo(const QPoint &FormPos) { Send(form.get(), QEvent::MouseMove, FormPos, Qt::LeftButton); }
+    void Release(const QPoint &FormPos)
+    {
+        Send(form.get(), QEvent::MouseButtonRelease, FormPos, Qt::NoButton);
+    }
+    std::unique_ptr<QWidget> form;
+    TksBarManager *manager;
+    TImageList *images;
+    TksBarPresentation *presentation;
+};
+
+QPoint GripPoint(TksBarControl *C)
+{
+    return C->GripRect().center();
+}
+
+} // namespace
+
+class tst_TksBarControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void emptyBarIsOneButtonPlusFrame_data();
+    void emptyBarIsOneButtonPlusFrame();
+    void markInStandardOnlyWhenCut();
+    void markHoldsTheLinksThatDoNotFit();
+    void recentItemsFillACutBar();
+    void multiLineBarWrapsInItsDock();
+    void docksFollowTheirRows();
+    void notDockingKeepsABarOutOfADock();
+    void dragFromDockToFloatAndBack();
+    void ctrlKeepsTheBarFloating();
+    void escapeKeepsTheLastPosition();
+    void doubleClickTogglesDocking();
+    void barOfEveryForbiddenSideCannotBeDragged();
+    void floatingEdgeSizingSnapsToALayout();
+    void floatingWindowComesBackToTheWorkArea();
+};
+
+void tst_TksBarControl::emptyBarIsOneButtonPlusFrame_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("showMark");
+    QTest::addColumn<QSize>("size");
+    // Button 23 x 22; frame: grip + 4 across the length, 4 across the thickness.
+    QTest::newRow("standard: grip 9, no mark on an uncut bar")
+        << int(bmsStandard) << true << QSize(23 + 13, 26);
+    QTest::newRow("enhanced: grip 6 and the quick-customizing mark")
+        << int(bmsEnhanced) << true << QSize(23 + 10 + 11, 26);
+    QTest::newRow("flat without mark") << int(bmsFlat) << false << QSize(23 + 10, 26);
+}
+
+void tst_TksBarControl::emptyBarIsOneButtonPlusFrame()
+{
+    QFETCH(int, style);
+    QFETCH(bool, showMark);
+    QFETCH(QSize, size);
+    Form f {TksBarManagerStyle(style)};
+    TksBar *bar = f.manager->Bars()->Add();
+    bar->SetShowMark(showMark);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    Form::Settle();
+    TksBarControl *c = Form::Control(bar);
+    QVERIFY(c);
+    QCOMPARE(c->size(), size);
+    QCOMPARE(f.manager->Bars()->DockControls(dsTop)->height(), size.height());
+}
+
+void tst_TksBarControl::markInStandardOnlyWhenCut()
+{
+    Form f(bmsStandard, 600);
+    TksBar *bar = f.AddBar("Tools", 6);
+    TksBarControl *c = Form::Control(bar);
+    QVERIFY(!c->Truncated());
+    QVERIFY(c->MarkRect().isEmpty());
+    f.form->resize(120, 400);
+    Form::Settle();
+    QVERIFY(c->Truncated());
+    QCOMPARE(c->MarkRect().width(), 11);
+    QCOMPARE(c->MarkRect().height(), 9);
+    // Enhanced: the mark is a button along the whole height, cut or not.
+    f.manager->SetStyle(bmsEnhanced);
+    f.form->resize(600, 400);
+    Form::Settle();
+    QVERIFY(!c->Truncated());
+    QCOMPARE(c->MarkRect().height(), c->contentsRect().height());
+}
+
+void tst_TksBarControl::markHoldsTheLinksThatDoNotFit()
+{
+    Form f(bmsEnhanced, 160);
+    TksBar *bar = f.AddBar("Tools", 10);
+    bar->SetUseRecentItems(false);
+    Form::Settle();
+    TksBarControl *c = Form::Control(bar);
+    QVERIFY(c->Truncated());
+    const QList<TksBarItemLink *> marked = c->MarkLinks();
+    QVERIFY(!marked.isEmpty());
+    // A prefix is shown; the mark holds exactly the rest, in order.
+    int shown = 0;
+    for (int i = 0; i < bar->ItemLinks()->Count(); ++i)
+        if (!bar->ItemLinks()->Items(i)->ItemRect.isEmpty())
+            ++shown;
+    QCOMPARE(shown + marked.size(), bar->ItemLinks()->Count());
+    QCOMPARE(marked.first(), bar->ItemLinks()->Items(shown));
+    QCOMPARE(marked.last(), bar->ItemLinks()->Items(9));
+    // Every shown link lies inside the client area, left of the mark.
+    for (int i = 0; i < shown; ++i)
+        QVERIFY(bar->ItemLinks()->Items(i)->ItemRect.right() < c->MarkRect().left());
+}
+
+void tst_TksBarControl::recentItemsFillACutBar()
+{
+    Form f(bmsEnhanced, 160);
+    TksBar *bar = f.AddBar("Tools", 10);
+    TksBarItemLinks *links = bar->ItemLinks();
+    for (int i : {7, 8, 9})
+        links->Items(i)->MarkUsed(true);
+    f.form->resize(159, 400);
+    Form::Settle();
+    const QList<TksBarItemLink *> shown = links->ShownLinks();
+    QVERIFY(shown.size() < 10);
+    for (int i : {7, 8, 9})
+        QVERIFY2(shown.contains(links->Items(i)), qPrintable(QString::number(i)));
+    for (TksBarItemLink *link : shown)
+        QVERIFY(!link->ItemRect.isEmpty());
+}
+
+void tst_TksBarControl::multiLineBarWrapsInItsDock()
+{
+    Form f(bmsEnhanced, 140);
+    TksBar *bar = f.AddBar("Wrap", 8);
+    TksBarControl *c = Form::Control(bar);
+    const int oneLine = c->height();
+    bar->SetMultiLine(true);
+    Form::Settle();
+    QVERIFY(!c->Truncated());
+    QVERIFY(c->height() >= 2 * (oneLine - 4));
+    int lines = 1;
+    for (int i = 0; i < bar->ItemLinks()->Count(); ++i) {
+        auto *ic = static_cast<TksBarItemControl *>(bar->ItemLinks()->Items(i)->Control());
+        QVERIFY(ic);
+        QVERIFY(c->contentsRect().contains(ic->ItemRect()));
+        lines += ic->WrapBefore ? 1 : 0;
+    }
+    QVERIFY(lines >= 2);
+    QCOMPARE(f.manager->Bars()->DockControls(dsTop)->height(), c->height());
+}
+
+void tst_TksBarControl::docksFollowTheirRows()
+{
+    Form f(bmsEnhanced, 600);
+    TksBar *a = f.AddBar("A", 2);
+    TksBar *b = f.AddBar("B", 2);
+    // Placed from its properties: a row of its own after the first.
+    b->SetVisible(false);
+    b->SetOneOnRow(true);
+    b->SetRow(1);
+    b->SetVisible(true);
+    Form::Settle();
+    TksDockControl *top = f.manager->Bars()->DockControls(dsTop);
+    QCOMPARE(f.presentation->Rows(top).RowCount(), 2);
+    QCOMPARE(top->height(), Form::Control(a)->height() + Form::Control(b)->height());
+    // The bottom dock keeps its bottom edge while it grows.
+    TksBar *status = f.AddBar("Status", 1, dsBottom);
+    Form::Settle();
+    TksDockControl *bottom = f.manager->Bars()->DockControls(dsBottom);
+    QCOMPARE(bottom->geometry().bottom(), f.form->height() - 1);
+    QCOMPARE(Form::Control(status)->parentWidget(), bottom);
+    // The bar's placement went back into its properties.
+    QCOMPARE(b->Row(), 1);
+    QCOMPARE(b->DockedDockingStyle(), dsTop);
+}
+
+void tst_TksBarControl::notDockingKeepsABarOutOfADock()
+{
+    Form f(bmsEnhanced, 600);
+    TksBar *bar = f.AddBar("Tools", 3);
+    TksDockControl *left = f.manager->Bars()->DockControls(dsLeft);
+    TksDockControl *bottom = f.manager->Bars()->DockControls(dsBottom);
+    const QPoint overLeft = left->mapToGlobal(QPoint(5, 100));
+    QCOMPARE(f.presentation->FindDock(bar, overLeft).first, dsLeft);
+    bar->SetNotDocking(DockingStyleSet(dsLeft));
+    QCOMPARE(f.presentation->FindDock(bar, overLeft).first, dsNone);
+    f.manager->SetNotDocking(DockingStyleSet(dsBottom));
+    QCOMPARE(f.presentation->FindDock(bar, bottom->mapToGlobal(QPoint(100, 0))).first, dsNone);
+    // A placed dock control decides for itself, and OnDocking has the last word.
+    auto *placed = new TksBarDockControl(f.form.get());
+    placed->SetAlign(dalBottom);
+    placed->SetBarManager(f.manager);
+    Form::Settle();
+    QVERIFY(f.manager->CanDocking(bar, dsBottom, placed));
+    placed->SetAllowDocking(false);
+    QVERIFY(!f.manager->CanDocking(bar, dsBottom, placed));
+    f.manager->OnDocking
+        = [](TksBar *, TksBarDockingStyle Style, TksDockControl *, bool &Can) { Can = Style == dsTop; };
+    QVERIFY(!f.manager->CanDocking(bar, dsNone, nullptr));
+    QVERIFY(f.manager->CanDocking(bar, dsTop, f.manager->Bars()->DockControls(dsTop)));
+    // The empty top dock is 0 high but still catches bars 23 pixels around its edge.
+    f.manager->OnDocking = nullptr;
+    bar->SetVisible(false);
+    Form::Settle();
+    TksDockControl *top = f.manager->Bars()->DockControls(dsTop);
+    QCOMPARE(top->height(), 0);
+    QCOMPARE(f.presentation->FindDock(bar, top->mapToGlobal(QPoint(300, 22))).first, dsTop);
+    QCOMPARE(f.presentation->FindDock(bar, top->mapToGlobal(QPoint(300, 24))).first, dsNone);
+}
+
+void tst_TksBarControl::dragFromDockToFloatAndBack()
+{
+    Form f(bmsEnhanced, 600);
+    f.presentation->CtrlDown = [] { return false; };
+    f.manager->SetWaitForDockingTime(21);
+    TksBar *bar = f.AddBar("Tools", 3);
+    TksBarControl *c = Form::Control(bar);
+    // Press on the grip and pull the bar into the middle of the form.
+    Form::Send(c, QEvent::MouseButtonPress, GripPoint(c), Qt::LeftButton);
+    QVERIFY(f.presentation->IsDragging());
+    f.MoveTo(QPoint(300, 200));
+    QCOMPARE(c->DockingStyle(), dsNone);
+    TksBarFloatingWindow *window = c->FloatingWindow();
+    QVERIFY(window && window->isWindow() && window->isVisible());
+    QVERIFY(window->windowFlags().testFlag(Qt::Tool));
+    f.Release(QPoint(300, 200));
+    QVERIFY(!f.presentation->IsDragging());
+    QCOMPARE(bar->DockingStyle(), dsNone);
+    QCOMPARE(bar->FloatLeft(), window->x());
+    QCOMPARE(Form::Control(bar), c);
+
+    // Back: grab the caption and rest over the top dock.
+    const QPoint caption = window->CaptionRect().center();
+    Form::Send(window, QEvent::MouseButtonPress, caption, Qt::LeftButton);
+    QVERIFY(f.presentation->IsDragging());
+    f.MoveTo(QPoint(300, 5));
+    QCOMPARE(c->DockingStyle(), dsNone); // waits for WaitForDockingTime first
+    QVERIFY(f.presentation->DockingTimerActive());
+    f.MoveTo(QPoint(310, 6)); // every move restarts the wait
+    QVERIFY(f.presentation->DockingTimerActive());
+    f.presentation->FireDockingTimer();
+    QCOMPARE(c->DockingStyle(), dsTop);
+    QCOMPARE(c->parentWidget(), f.manager->Bars()->DockControls(dsTop));
+    f.Release(QPoint(310, 6));
+    QCOMPARE(bar->DockingStyle(), dsTop);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(Form::Control(bar), c);
+}
+
+void tst_TksBarControl::ctrlKeepsTheBarFloating()
+{
+    Form f(bmsEnhanced, 600);
+    bool ctrl = true;
+    f.presentation->CtrlDown = [&ctrl] { return ctrl; };
+    TksBar *bar = f.AddBar("Tools", 3);
+    TksBarControl *c = Form::Control(bar);
+    Form::Send(c, QEvent::MouseButtonPress, GripPoint(c), Qt::LeftButton);
+    // Moving inside the dock with Ctrl held floats the bar.
+    f.MoveTo(QPoint(200, 10));
+    QCOMPARE(c->DockingStyle(), dsNone);
+    QVERIFY(!f.presentation->DockingTimerActive());
+    // Releasing Ctrl re-decides at once, without a mouse move.
+    ctrl = false;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(f.form.get(), &release);
+    QVERIFY(f.presentation->DockingTimerActive());
+    f.presentation->FireDockingTimer();
+    QCOMPARE(c->DockingStyle(), dsTop);
+    f.Release(QPoint(200, 10));
+}
+
+void tst_TksBarControl::escapeKeepsTheLastPosition()
+{
+    Form f(bmsEnhanced, 600);
+    f.presentation->CtrlDown = [] { return false; };
+    TksBar *bar = f.AddBar("Tools", 3);
+    TksBarControl *c = Form::Control(bar);
+    Form::Send(c, QEvent::MouseButtonPress, GripPoint(c), Qt::LeftButton);
+    f.MoveTo(QPoint(250, 250));
+    const QPoint where = c->FloatingWindow()->pos();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f.form.get(), &esc);
+    QVERIFY(!f.presentation->IsDragging());
+    QCOMPARE(c->DockingStyle(), dsNone);
+    QCOMPARE(c->FloatingWindow()->pos(), where);
+    QCOMPARE(bar->DockingStyle(), dsNone);
+    // Later moves no longer drag.
+    f.MoveTo(QPoint(50, 50));
+    QCOMPARE(c->FloatingWindow()->pos(), where);
+}
+
+void tst_TksBarControl::doubleClickTogglesDocking()
+{
+    Form f(bmsFlat, 600);
+    TksBar *bar = f.AddBar("Tools", 3);
+    Form::Send(
+        Form::Control(bar), QEvent::MouseButtonDblClick, GripPoint(Form::Control(bar)), Qt::LeftButton);
+    Form::Settle();
+    QCOMPARE(bar->DockingStyle(), dsNone);
+    TksBarControl *floating = Form::Control(bar);
+    QVERIFY(floating && floating->FloatingWindow());
+    // A bar that was never docked goes to a new last row of the top dock.
+    TksBar *other = f.AddBar("Other", 2);
+    Q_UNUSED(other);
+    bar->SetDockedDockingStyle(dsNone);
+    TksBarFloatingWindow *window = floating->FloatingWindow();
+    Form::Send(window, QEvent::MouseButtonDblClick, window->CaptionRect().center(), Qt::LeftButton);
+    Form::Settle();
+    QCOMPARE(bar->DockingStyle(), dsTop);
+    TksDockControl *top = f.manager->Bars()->DockControls(dsTop);
+    QCOMPARE(f.presentation->Rows(top).RowCount(), 2);
+    QCOMPARE(f.presentation->Rows(top).Find(Form::Control(bar)).first, 1);
+}
+
+void tst_TksBarControl::barOfEveryForbiddenSideCannotBeDragged()
+{
+    Form f(bmsEnhanced, 600);
+    TksBar *bar = f.AddBar("Navigator", 3, dsBottom);
+    bar->SetNotDocking(DockingStyleSet(dsNone) | DockingStyleSet(dsLeft) | DockingStyleSet(dsTop)
+        | DockingStyleSet(dsRight) | DockingStyleSet(dsBottom));
+    TksBarControl *c = Form::Control(bar);
+    Form::Send(c, QEvent::MouseButtonPress, GripPoint(c), Qt::LeftButton);
+    QVERIFY(!f.presentation->IsDragging());
+    f.MoveTo(QPoint(300, 100));
+    QCOMPARE(c->DockingStyle(), dsBottom);
+}
+
+void tst_TksBarControl::floatingEdgeSizingSnapsToALayout()
+{
+    Form f(bmsEnhanced, 600);
+    TksBar *bar = f.AddBar("Tools", 8, dsNone);
+    TksBarControl *c = Form::Control(bar);
+    TksBarFloatingWindow *w = c->FloatingWindow();
+    QVERIFY(w);
+    const QRect g = w->geometry();
+    // Narrowing by the right edge wraps the links into more lines.
+    QRect narrow = w->SizingResult(
+        TksBarFloatingWindow::fhRight, QRect(g.topLeft(), QSize(g.width() / 2, g.height())));
+    QVERIFY(narrow.width() <= g.width() / 2);
+    QVERIFY(narrow.height() > g.height());
+    QCOMPARE(narrow.left(), g.left());
+    // By the left edge the right edge stays.
+    narrow = w->SizingResult(
+        TksBarFloatingWindow::fhLeft, QRect(g.left() + g.width() / 2, g.top(), g.width() / 2, g.height()));
+    QCOMPARE(narrow.right(), g.right());
+    // A corner changes nothing.
+    QCOMPARE(w->SizingResult(TksBarFloatingWindow::fhClient, QRect(0, 0, 10, 10)), g);
+}
+
+void tst_TksBarControl::floatingWindowComesBackToTheWorkArea()
+{
+    const QRect work(0, 0, 1000, 700);
+    QCOMPARE(TksBarFloatingWindow::KeepInWorkArea(QRect(-300, 50, 200, 40), work), QRect(0, 50, 200, 40));
+    QCOMPARE(TksBarFloatingWindow::KeepInWorkArea(QRect(1200, 50, 200, 40), work), QRect(800, 50, 200, 40));
+    QCOMPARE(TksBarFloatingWindow::KeepInWorkArea(QRect(10, 900, 200, 40), work), QRect(10, 660, 200, 40));
+    QCOMPARE(TksBarFloatingWindow::KeepInWorkArea(QRect(-100, 50, 200, 40), work), QRect(-100, 50, 200, 40));
+}
+
+QTEST_MAIN(tst_TksBarControl)
+#include "tst_TksBarControl.moc"
