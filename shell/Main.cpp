@@ -10,6 +10,8 @@
 #include "shell/ksFrames.h"
 #include "shell/ksOperations.h"
 #include "shell/ksgdStyleManager.h"
+#include "shell/maindm.h"
+#include "sidebar/SideBar.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -88,6 +90,32 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     auto *sideBarLayout = new QVBoxLayout(SideBarHost);
     sideBarLayout->setContentsMargins(0, 0, 0, 0);
     sideBarLayout->setSpacing(0);
+
+    SideBarStore = new TksSideBarStore(this);
+    SideBarStore->SetName("SideBarStore");
+    SideBarStore->SetCategories({"Features", "Usage Examples"});
+    SideBar = new TksSideBar(SideBarHost);
+    SideBar->setObjectName("SideBar");
+    SideBar->SetStore(SideBarStore);
+    if (TdmMain *dm = dmMain()) {
+        SideBarStore->SetLargeImages(dm->SideBarLargeImages);
+        SideBar->SetLargeImages(dm->SideBarLargeImages);
+    }
+    SideBar->SetScrollDelay(300);
+    SideBar->SetSpaceHeight(7);
+    SideBar->SetCanSelected(false);
+    SideBar->SetShowGroups(true);
+    SideBar->SetStoreInRegistry(false);
+    SideBar->SetTransparentImages(false);
+    SideBar->SetItemFont(MakeFont("Tahoma", 11));
+    SideBar->SetItemFontColor(clWhite);
+    SideBar->SetGroupFont(MakeFont("Tahoma", 11));
+    SideBar->SetColor(clGrayText);
+    SideBar->SetShowHint(false);
+    for (const char *caption : {"Features", "Usage Examples"})
+        SideBar->Groups()->Add()->SetCaption(QString::fromLatin1(caption));
+    SideBar->OnItemClick = [this](QObject *Sender, TksSideBarItem *Item) { SideBarItemClick(Sender, Item); };
+    sideBarLayout->addWidget(SideBar);
 
     plClient = new QWidget(SplitterSideBar);
     plClient->setObjectName("plClient");
@@ -242,8 +270,25 @@ void TfrmMain::RegisterBars()
 
 void TfrmMain::FillSideBar()
 {
-    // The side bar fills itself from FrameManager()'s registrations once it is part of the
-    // window; until then SideBarHost stays empty.
+    TksFrameManager *frames = FrameManager();
+    for (int i = 0; i < frames->Count(); ++i) {
+        TksFrameInfo *info = frames->Items(i);
+        auto *stored = new TksStoredSideItem(SideBarStore);
+        stored->SetStore(SideBarStore);
+        stored->SetCaption(info->Caption);
+        stored->SetLargeImage(info->SideBarImage);
+        stored->SetSmallImage(info->SideBarImage);
+        stored->SetTag(info->FrameID);
+        stored->SetCategory(info->SideBarGroup);
+        if (info->SideBarGroup >= 0 && info->SideBarGroup < SideBar->Groups()->Count())
+            SideBar->Groups()->Items(info->SideBarGroup)->Items()->Add()->SetStoredItem(stored);
+    }
+}
+
+void TfrmMain::SideBarItemClick(QObject *, TksSideBarItem *Item)
+{
+    if (Item && Item->Tag() != -1)
+        SelectFrame(int(Item->Tag()));
 }
 
 // [SECTION] Pages
@@ -361,6 +406,8 @@ void TfrmMain::StyleChanged(int Style)
     static const TksBarManagerStyle barStyles[] = {bmsStandard, bmsEnhanced, bmsFlat};
     ksBarManager->SetStyle(barStyles[Style]);
     pcProducts->SetStyle(Style == gdsStandard ? kstsTabs : kstsFlat);
+    SideBar->SetPaintStyle(Style == gdsStandard ? sbpsStandard : sbpsFlat);
+    SideBar->SetBorderStyle(Style == gdsStandard ? TksSideBar::bsSingle : TksSideBar::bsNone);
 }
 
 // [SECTION] Demo animations

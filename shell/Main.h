@@ -22,6 +22,9 @@ class TksBarDockControl;
 class TksBarItem;
 class TksBarManager;
 class TksPageControl;
+class TksSideBar;
+class TksSideBarItem;
+class TksSideBarStore;
 
 class TfrmMain : public QWidget, public IksOperationListener, public IksStyleListener
 {
@@ -54,6 +57,11 @@ public:
     QWidget *pnlAllArea = nullptr;
     // Where the side bar goes: a fixed-width column left of the splitter.
     QWidget *SideBarHost = nullptr;
+    // The page list: one item per registered page, bound to a template of SideBarStore.
+    TksSideBar *SideBar = nullptr;
+    TksSideBarStore *SideBarStore = nullptr;
+    // A side bar item's tag is its page's ID.
+    void SideBarItemClick(QObject *Sender, TksSideBarItem *Item);
     QSplitter *SplitterSideBar = nullptr;
     QWidget *plClient = nullptr;
     TksBarDockControl *ksBarDockControl = nullptr;
