@@ -1,0 +1,326 @@
+// Submenus on screen: opening from the main menu, keyboard navigation across the main menu
+// and its menus, the recently-used menus and their expansion, placement at the screen's
+// edges, scrolling and the open and close delays. Delays are fired directly.
+
+#include "bars/ksBar.h"
+#include "bars/ksBarDock.h"
+#include "bars/ksBarSubMenu.h"
+
+#include <QScreen>
+#include <QtTest>
+
+namespace {
+
+struct Form
+{
+    Form()
+    {
+        TksMenuSystem::Install();
+        form = std::make_unique<QWidget>();
+        form->resize(500, 300);
+        form->move(50, 50);
+        manager = new TksBarManager(form.get());
+        manager->SetUseSystemFont(false);
+        presentation = TksBarPresentation::Install(manager);
+        main = manager->Bars()->Add();
+        main->SetCaption(QStringLiteral("Main Menu"));
+        main->SetIsMainMenu(true);
+        file = AddMenu(QStringLiteral("&File"), {"&New", "&Open", "&Save", "Save &As", "&Print", "E&xit"});
+        edit = AddMenu(QStringLiteral("&Edit"), {"&Undo", "Cu&t", "&Copy"});
+        main->SetDockingStyle(dsTop);
+        main->SetVisible(true);
+        form->show();
+        Settle();
+    }
+    ~Form()
+    {
+        TksMenuSystem::Instance().CloseAll();
+        Settle();
+    }
+    TksBarSubItem *AddMenu(const QString &Caption, std::initializer_list<const char *> Items)
+    {
+        auto *sub = new TksBarSubItem(form.get());
+        sub->SetCaption(Caption);
+        main->ItemLinks()->Add()->SetItem(sub);
+        for (const char *caption : Items) {
+            auto *b = new TksBarButton(form.get());
+            b->SetCaption(QString::fromLatin1(caption));
+            b->OnClick = [this, b](QObject *) { Clicked.append(b->Caption()); };
+            sub->ItemLinks()->Add()->SetItem(b);
+        }
+        return sub;
+    }
+    static void Settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    TCustomksBarControl *Bar() const { return dynamic_cast<TCustomksBarControl *>(main->Control()); }
+    static TksBarSubMenuControl *Menu(TCustomksBarSubItem *Sub)
+    {
+        return dynamic_cast<TksBarSubMenuControl *>(Sub->ItemLinks()->BarControl());
+    }
+    void ClickOnBar(int Index)
+    {
+        const QRect r = main->ItemLinks()->Items(Index)->ItemRect;
+        QTest::mouseClick(Bar(), Qt::LeftButton, {}, r.center());
+    }
+    void Key(int Key, Qt::KeyboardModifiers Mods = {}) { QTest::keyClick(form.get(), Qt::Key(Key), Mods); }
+    // "File:2": File's menu open with its third link selected; "bar:Edit": only the main
+    // menu in menu mode with Edit selected; "none".
+    QString State() const
+    {
+        TksMenuSystem &s = TksMenuSystem::Instance();
+        if (TksBarSubMenuControl *m = s.InnermostMenu()) {
+            const QString name = StripCaption(m->SubItem() ? m->SubItem()->Caption() : QStringLiteral("?"));
+            TksBarItemLink *sel = m->SelectedLink();
+            return name + QLatin1Char(':') + QString::number(sel ? sel->Index() : -1);
+        }
+        if (s.MenuModeBar()) {
+            TksBarItemControl *c = s.MenuModeBar()->SelectedItemControl();
+            return QStringLiteral("bar:") + (c ? StripCaption(c->GetCaption()) : QStringLiteral("-"));
+        }
+        return QStringLiteral("none");
+    }
+    static QString StripCaption(QString S) { return S.remove(QLatin1Char('&')); }
+    // The pointer rests at Pos of W.
+    static void Move(QWidget *W, const QPoint &Pos)
+    {
+        QMouseEvent e(
+            QEvent::MouseMove, Pos, W->mapToGlobal(Pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(W, &e);
+    }
+
+    std::unique_ptr<QWidget> form;
+    TksBarManager *manager;
+    TksBarPresentation *presentation;
+    TksBar *main;
+    TksBarSubItem *file, *edit;
+    QStringList Clicked;
+};
+
+} // namespace
+
+class tst_TksBarSubMenuControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickOpensTheMenuBelowItsItem()
+    {
+        Form f;
+        f.manager->SetStyle(bmsStandard);
+        f.ClickOnBar(0);
+        TksBarSubMenuControl *menu = Form::Menu(f.file);
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+        const QRect item = f.main->ItemLinks()->Items(0)->ItemRect;
+        QCOMPARE(menu->geometry().topLeft(), f.Bar()->mapToGlobal(item.bottomLeft() + QPoint(0, 1)));
+        QCOMPARE(menu->ExcludeHeight(), item.height());
+        QCOMPARE(menu->Layout().Rows.size(), 6);
+        // A click on a command closes the menus, then runs it.
+        const QRect open = f.file->ItemLinks()->Items(1)->ItemRect;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, open.center());
+        QCOMPARE(f.Clicked, QStringList {QStringLiteral("&Open")});
+        QVERIFY(!f.file->ItemLinks()->BarControl());
+        QCOMPARE(f.State(), QStringLiteral("none"));
+    }
+
+    void keyboardNavigation_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("expected");
+        const int alt = Qt::Key_Alt;
+        QTest::newRow("alt selects the first menu") << QList<int> {alt} << "bar:File";
+        QTest::newRow("right moves along the main menu") << QList<int> {alt, Qt::Key_Right} << "bar:Edit";
+        QTest::newRow("right wraps around") << QList<int> {alt, Qt::Key_Right, Qt::Key_Right} << "bar:File";
+        QTest::newRow("down opens at the first link") << QList<int> {alt, Qt::Key_Down} << "File:0";
+        QTest::newRow("down moves in the menu") << QList<int> {alt, Qt::Key_Down, Qt::Key_Down} << "File:1";
+        QTest::newRow("up wraps to the last link") << QList<int> {alt, Qt::Key_Down, Qt::Key_Up} << "File:5";
+        QTest::newRow("end and home")
+            << QList<int> {alt, Qt::Key_Down, Qt::Key_End, Qt::Key_Home} << "File:0";
+        QTest::newRow("right in a menu opens the next one")
+            << QList<int> {alt, Qt::Key_Down, Qt::Key_Right} << "Edit:0";
+        QTest::newRow("left from the first menu wraps to the last")
+            << QList<int> {alt, Qt::Key_Down, Qt::Key_Left} << "Edit:0";
+        QTest::newRow("escape returns to the main menu")
+            << QList<int> {alt, Qt::Key_Down, Qt::Key_Escape} << "bar:File";
+        QTest::newRow("escape twice leaves menu mode")
+            << QList<int> {alt, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Escape} << "none";
+        QTest::newRow("accelerator in the main menu opens it") << QList<int> {alt, Qt::Key_E} << "Edit:0";
+        QTest::newRow("the only accelerator match in a menu runs at once")
+            << QList<int> {alt, Qt::Key_Down, Qt::Key_S} << "none";
+        QTest::newRow("alt again leaves menu mode") << QList<int> {alt, alt} << "none";
+    }
+    void keyboardNavigation()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, expected);
+        Form f;
+        f.manager->SetStyle(bmsStandard);
+        for (int key : keys) {
+            if (key == Qt::Key_Alt) {
+                QTest::keyPress(f.form.get(), Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyRelease(f.form.get(), Qt::Key_Alt, {});
+            } else
+                f.Key(key);
+        }
+        QCOMPARE(f.State(), expected);
+    }
+
+    void keyboardEnterRunsTheCommand()
+    {
+        Form f;
+        f.manager->SetStyle(bmsStandard);
+        QTest::keyClick(f.form.get(), Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(f.State(), QStringLiteral("File:0"));
+        f.Key(Qt::Key_X); // the only "x": selected and entered
+        QCOMPARE(f.Clicked, QStringList {QStringLiteral("E&xit")});
+        QCOMPARE(f.State(), QStringLiteral("none"));
+    }
+
+    void recentItemsMenuExpands()
+    {
+        Form f;
+        f.manager->SetStyle(bmsEnhanced);
+        f.manager->SetMenusShowRecentItemsFirst(true);
+        for (int i = 3; i < 6; ++i)
+            f.file->ItemLinks()->Items(i)->SetMostRecentlyUsed(false);
+        f.ClickOnBar(0);
+        TksBarSubMenuControl *menu = Form::Menu(f.file);
+        QVERIFY(menu);
+        QCOMPARE(menu->ItemLinks()->ShownLinks().size(), 3);
+        QVERIFY(menu->Layout().ExpandButtonShown);
+        QCOMPARE(menu->ActiveExpandTimer().Interval(), 4000);
+        QVERIFY(menu->ActiveExpandTimer().IsActive());
+
+        // Resting on the expand button for a second expands.
+        Form::Move(menu, menu->Layout().ExpandButtonRect.center());
+        QCOMPARE(menu->ExpandState(), 1);
+        QCOMPARE(menu->ExpandTimer().Interval(), 1000);
+        menu->ExpandTimer().Fire();
+        QVERIFY(TksMenuSystem::Instance().MenusExpanded());
+        menu = Form::Menu(f.file);
+        QCOMPARE(menu->ItemLinks()->ShownLinks().size(), 6);
+        QVERIFY(!menu->Layout().ExpandButtonShown);
+        // The hidden links show shaded.
+        QVERIFY(!menu->Layout().Rows[2].Shaded);
+        QVERIFY(menu->Layout().Rows[3].Shaded);
+
+        // Every further menu opens in full until menu mode ends.
+        f.Key(Qt::Key_Escape);
+        f.Key(Qt::Key_Down);
+        QCOMPARE(Form::Menu(f.file)->ItemLinks()->ShownLinks().size(), 6);
+        TksMenuSystem::Instance().CloseAll();
+        QVERIFY(!f.file->ItemLinks()->BarControl());
+        f.ClickOnBar(0);
+        menu = Form::Menu(f.file);
+        QCOMPARE(menu->ItemLinks()->ShownLinks().size(), 3);
+
+        // Ctrl+Down and Down on the last recent link expand as well; the idle timer does too.
+        QTest::keyClick(f.form.get(), Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(Form::Menu(f.file)->ItemLinks()->ShownLinks().size(), 6);
+        TksMenuSystem::Instance().CloseAll();
+        f.ClickOnBar(0);
+        Form::Menu(f.file)->ActiveExpandTimer().Fire();
+        QCOMPARE(Form::Menu(f.file)->ItemLinks()->ShownLinks().size(), 6);
+    }
+
+    void standardLookShowsEveryLink()
+    {
+        Form f;
+        f.manager->SetStyle(bmsStandard);
+        f.manager->SetMenusShowRecentItemsFirst(true);
+        for (int i = 3; i < 6; ++i)
+            f.file->ItemLinks()->Items(i)->SetMostRecentlyUsed(false);
+        f.ClickOnBar(0);
+        QCOMPARE(Form::Menu(f.file)->ItemLinks()->ShownLinks().size(), 6);
+        QVERIFY(!Form::Menu(f.file)->Layout().ExpandButtonShown);
+    }
+
+    void placementAtTheScreenEdges()
+    {
+        Form f;
+        const QRect wa = QGuiApplication::primaryScreen()->availableGeometry();
+        auto *popup = new TksBarPopupMenu(f.form.get());
+        for (int i = 0; i < 5; ++i) {
+            auto *b = new TksBarButton(f.form.get());
+            b->SetCaption(QStringLiteral("Command %1").arg(i));
+            popup->ItemLinks()->Add()->SetItem(b);
+        }
+        popup->IsDropDown = true; // returns at once
+        popup->Popup(wa.right() - 10, 100);
+        auto *menu = dynamic_cast<TksBarSubMenuControl *>(popup->ItemLinks()->BarControl());
+        QVERIFY(menu);
+        QCOMPARE(menu->geometry().right(), wa.right());
+        popup->CloseUp();
+        popup->Popup(100, wa.bottom() - 5);
+        menu = dynamic_cast<TksBarSubMenuControl *>(popup->ItemLinks()->BarControl());
+        QCOMPARE(menu->geometry().bottom(), wa.bottom() - 5 - 1);
+        QVERIFY(menu->Placement().Upward);
+        popup->CloseUp();
+    }
+
+    void longMenuScrolls()
+    {
+        Form f;
+        auto *popup = new TksBarPopupMenu(f.form.get());
+        for (int i = 0; i < 80; ++i) {
+            auto *b = new TksBarButton(f.form.get());
+            b->SetCaption(QStringLiteral("Entry %1").arg(i));
+            popup->ItemLinks()->Add()->SetItem(b);
+        }
+        popup->IsDropDown = true;
+        popup->Popup(100, 10);
+        auto *menu = dynamic_cast<TksBarSubMenuControl *>(popup->ItemLinks()->BarControl());
+        const QRect wa = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(wa.contains(menu->geometry()));
+        QVERIFY(menu->Layout().ScrollDown);
+        QVERIFY(!menu->Layout().ScrollUp);
+        Form::Move(menu, menu->Layout().Rows.last().Rect.center());
+        QVERIFY(menu->ScrollTimer().IsActive());
+        QCOMPARE(menu->ScrollTimer().Interval(), 80);
+        menu->ScrollTimer().Fire();
+        menu->ScrollTimer().Fire();
+        QCOMPARE(menu->TopIndex(), 2);
+        QVERIFY(menu->Layout().ScrollUp);
+        // Keyboard selection past the bottom scrolls the link into view.
+        menu->SelectLink(popup->ItemLinks()->Items(79));
+        QCOMPARE(menu->Layout().LastIndex(), 79);
+        popup->CloseUp();
+    }
+
+    void submenuOpensAndClosesAfterTheDelay()
+    {
+        Form f;
+        f.manager->SetStyle(bmsStandard);
+        auto *recent = new TksBarSubItem(f.form.get());
+        recent->SetCaption(QStringLiteral("&Recent"));
+        f.file->ItemLinks()->Add()->SetItem(recent);
+        auto *doc = new TksBarButton(f.form.get());
+        doc->SetCaption(QStringLiteral("Doc"));
+        recent->ItemLinks()->Add()->SetItem(doc);
+        f.ClickOnBar(0);
+        TksBarSubMenuControl *menu = Form::Menu(f.file);
+        TksDelay &timer = TksMenuSystem::Instance().SubMenuTimer();
+        Form::Move(menu, f.file->ItemLinks()->Items(6)->ItemRect.center());
+        QVERIFY(timer.IsActive());
+        QCOMPARE(timer.Interval(), 400);
+        QVERIFY(!Form::Menu(recent));
+        timer.Fire();
+        TksBarSubMenuControl *child = Form::Menu(recent);
+        QVERIFY(child);
+        QCOMPARE(menu->ChildMenu(), child);
+        QVERIFY(child->geometry().left() > menu->geometry().left());
+        // Moving on to another item leaves the child open for the delay.
+        Form::Move(menu, f.file->ItemLinks()->Items(0)->ItemRect.center());
+        QVERIFY(Form::Menu(recent));
+        QVERIFY(timer.IsActive());
+        timer.Fire();
+        QVERIFY(!Form::Menu(recent));
+        QVERIFY(Form::Menu(f.file));
+    }
+};
+
+QTEST_MAIN(tst_TksBarSubMenuControl)
+#include "tst_TksBarSubMenuControl.moc"
