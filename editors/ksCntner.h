@@ -7,6 +7,7 @@
 // Before each paint the editor resolves its style into a TksEditViewData, which is where hot
 // tracking and the default button style take effect.
 
+#include "platform/Alignment.h"
 #include "platform/Colors.h"
 #include "platform/Component.h"
 #include "platform/Events.h"
@@ -47,14 +48,11 @@ enum TksCheckBoxState { cbsUnchecked, cbsChecked, cbsGrayed };
 Q_ENUM_NS(TksCheckBoxState)
 enum TksShowNullFieldStyle { nsUnchecked, nsInactive, nsGrayedChecked };
 Q_ENUM_NS(TksShowNullFieldStyle)
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-Q_ENUM_NS(TAlignment)
 } // namespace ksEditors
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ksEditors::TksEditEdges)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ksEditors::TksEditStyleValues)
 
-using ksEditors::TAlignment;
 using ksEditors::TksCheckBoxState;
 using ksEditors::TksEditBorderStyle;
 using ksEditors::TksEditButtonTransparence;
@@ -71,7 +69,6 @@ using enum ksEditors::TksEditEdge;
 using enum ksEditors::TksEditStyleValue;
 using enum ksEditors::TksCheckBoxState;
 using enum ksEditors::TksShowNullFieldStyle;
-using enum ksEditors::TAlignment;
 
 constexpr TksEditEdges AllEditEdges = TksEditEdges(edgLeft | edgTop | edgRight | edgBottom);
 constexpr TksEditStyleValues AllEditStyleValues = TksEditStyleValues(0x7F);
@@ -283,7 +280,7 @@ class TksInplaceEdit : public QWidget
     Q_OBJECT
     Q_PROPERTY(TksEditStyle *Style READ Style WRITE SetStyle)
     Q_PROPERTY(TksEditStyleController *StyleController READ StyleController WRITE SetStyleController)
-    Q_PROPERTY(ksEditors::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(ksPlatform::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
 

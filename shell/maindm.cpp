@@ -1,5 +1,6 @@
 #include "shell/maindm.h"
 
+#include "editors/ksCntner.h"
 #include "memdata/MemData.h"
 #include "platform/Application.h"
 #include "platform/ImageList.h"
@@ -59,6 +60,11 @@ TdmMain::TdmMain(QObject *AOwner)
     dsProducts = new TDataSource(this);
     dsProducts->SetName("dsProducts");
     dsProducts->SetDataSet(mdProducts);
+
+    StyleController = new TksEditStyleController(this);
+    StyleController->SetName("StyleController");
+    StyleController->SetBorderStyle(xbsFlat);
+    StyleController->SetButtonStyle(btsHotFlat);
 
     if (!FdmMain)
         FdmMain = this;

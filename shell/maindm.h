@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 
 class TDataSource;
+class TksEditStyleController;
 class TImageList;
 class TksMemData;
 
@@ -32,6 +33,8 @@ public:
     TImageList *PaymentTypeImages = nullptr;
     TksMemData *mdProducts = nullptr;
     TDataSource *dsProducts = nullptr;
+    // Flat borders and hot-flat buttons for editors that name it.
+    TksEditStyleController *StyleController = nullptr;
 
 protected:
     virtual void DataModuleCreate();

@@ -12,6 +12,7 @@
 //                        dsBrowse --Insert/Append--> dsInsert --Post/Cancel--> dsBrowse
 //   any --Close--> dsInactive (an edit in progress is cancelled)
 
+#include "platform/Alignment.h"
 #include "platform/Component.h"
 #include "platform/Events.h"
 #include "platform/Exceptions.h"
@@ -83,8 +84,6 @@ enum TDataAction { daFail, daAbort, daRetry };
 Q_ENUM_NS(TDataAction)
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 Q_ENUM_NS(TLocateOption)
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-Q_ENUM_NS(TAlignment)
 } // namespace Data
 
 using namespace Data;
@@ -126,7 +125,7 @@ class TField : public TComponent
     Q_PROPERTY(bool Required READ Required WRITE SetRequired)
     Q_PROPERTY(QString DisplayLabel READ DisplayLabel WRITE SetDisplayLabel)
     Q_PROPERTY(int DisplayWidth READ DisplayWidth WRITE SetDisplayWidth)
-    Q_PROPERTY(Data::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(ksPlatform::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(TDataSet *LookupDataSet READ LookupDataSet WRITE SetLookupDataSet)
     Q_PROPERTY(QString LookupKeyFields READ LookupKeyFields WRITE SetLookupKeyFields)
     Q_PROPERTY(QString LookupResultField READ LookupResultField WRITE SetLookupResultField)

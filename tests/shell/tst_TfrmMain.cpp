@@ -1,6 +1,7 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
 #include "controls/ksPageControl.h"
+#include "editors/ksCntner.h"
 #include "examples/ExamplePages.h"
 #include "memdata/MemData.h"
 #include "pages/FeaturePages.h"
@@ -489,6 +490,15 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, dm.LoadProducts(damaged));
         QVERIFY(dm.mdProducts->Active());
         QCOMPARE(dm.mdProducts->RecordCount(), 0);
+    }
+
+    void dataModuleHoldsTheFlatStyleController()
+    {
+        TdmMain dm;
+        QVERIFY(dm.StyleController);
+        QCOMPARE(dm.FindComponent("StyleController"), dm.StyleController);
+        QCOMPARE(dm.StyleController->BorderStyle(), xbsFlat);
+        QCOMPARE(dm.StyleController->ButtonStyle(), btsHotFlat);
     }
 
     void animationFileLiesNextToTheExecutable()
