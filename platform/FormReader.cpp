@@ -86,8 +86,7 @@ public:
             setName(FRoot, definition.value("name").toString());
         readObject(FRoot, definition, qobject_cast<QWidget *>(FRoot));
         resolveFixups();
-        for (TComponent *c : std::as_const(FLoading))
-            c->EndLoading();
+        endAll();
     }
 
     QObject *lookup(const QString &name) const
@@ -106,11 +105,29 @@ public:
         const std::function<QObject *(const QString &)> &lookupFn);
 
 private:
+    // Components, and widgets that act as components by offering invokable BeginLoading()
+    // and EndLoading(), stay in the loading state until the whole definition is read.
     void begin(QObject *object)
     {
-        if (auto *c = qobject_cast<TComponent *>(object); c && !c->IsLoading()) {
-            c->BeginLoading();
-            FLoading.append(c);
+        if (auto *c = qobject_cast<TComponent *>(object)) {
+            if (!c->IsLoading()) {
+                c->BeginLoading();
+                FLoading.append(object);
+            }
+        } else if (object->metaObject()->indexOfMethod("BeginLoading()") >= 0
+            && object->metaObject()->indexOfMethod("EndLoading()") >= 0 && !FLoading.contains(object)) {
+            QMetaObject::invokeMethod(object, "BeginLoading", Qt::DirectConnection);
+            FLoading.append(object);
+        }
+    }
+
+    void endAll()
+    {
+        for (QObject *o : std::as_const(FLoading)) {
+            if (auto *c = qobject_cast<TComponent *>(o))
+                c->EndLoading();
+            else
+                QMetaObject::invokeMethod(o, "EndLoading", Qt::DirectConnection);
         }
     }
 
@@ -240,7 +257,7 @@ private:
     QObject *FRoot;
     QHash<QString, QObject *> FNames;
     QList<Fixup> FFixups;
-    QList<TComponent *> FLoading;
+    QList<QObject *> FLoading;
 };
 
 QVariant enumValue(const QMetaProperty &property, const QJsonValue &value, bool *ok)

@@ -146,4 +146,5 @@ void TImageList::DrawShadow(QPainter *Painter, int X, int Y, int Index, const QC
 void TImageList::Changed()
 {
     Fire(OnChange, static_cast<QObject *>(this));
+    emit ImagesChanged();
 }

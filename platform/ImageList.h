@@ -44,7 +44,12 @@ public:
     QPixmap DisabledPixmap(int Index) const;
     QPixmap ShadowPixmap(int Index, const QColor &Color) const;
 
+    // The owner's handler; controls that show the list listen to ImagesChanged instead, so
+    // that any number of them can follow it.
     TNotifyEvent OnChange;
+
+signals:
+    void ImagesChanged();
 
 private:
     void Changed();

@@ -83,6 +83,33 @@ protected:
     }
 };
 
+// A non-component (as widgets are) that asks for the loading bracket.
+class TTestLoadingWidget : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(TTestComponent *Partner READ Partner WRITE SetPartner)
+public:
+    Q_INVOKABLE explicit TTestLoadingWidget(QObject *AOwner = nullptr)
+        : QObject(AOwner)
+    { }
+    Q_INVOKABLE void BeginLoading() { ++loading; }
+    Q_INVOKABLE void EndLoading()
+    {
+        --loading;
+        ++ended;
+    }
+    TTestComponent *Partner() const { return FPartner; }
+    void SetPartner(TTestComponent *Value)
+    {
+        FPartner = Value;
+        partnerSetWhileLoading = loading > 0;
+    }
+    TTestComponent *FPartner = nullptr;
+    int loading = 0;
+    int ended = 0;
+    bool partnerSetWhileLoading = false;
+};
+
 class tst_FormReader : public QObject
 {
     Q_OBJECT
@@ -91,6 +118,21 @@ private slots:
     {
         RegisterComponentClass<TTestComponent>();
         RegisterComponentClass<TTestWidgetLike>();
+        RegisterComponentClass<TTestLoadingWidget>();
+    }
+
+    void objectsOfferingTheLoadingBracketGetIt()
+    {
+        TComponent form;
+        TFormReader::Read(&form, QByteArray(R"({"children": [
+            {"class": "TTestLoadingWidget", "name": "w", "properties": {"Partner": "c"}},
+            {"class": "TTestComponent", "name": "c"} ]})"));
+        auto *w = form.findChild<TTestLoadingWidget *>("w");
+        QVERIFY(w);
+        QVERIFY(w->FPartner);
+        QVERIFY(w->partnerSetWhileLoading); // references land before the bracket closes
+        QCOMPARE(w->loading, 0);
+        QCOMPARE(w->ended, 1);
     }
 
     void readsPropertiesChildrenAndForwardReferences()
