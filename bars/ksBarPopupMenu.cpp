@@ -1,4 +1,5 @@
 #include "bars/ksBarPopupMenu.h"
+#include "bars/ksBarSubMenu.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -48,6 +49,8 @@ TksBarPopupMenu::TksBarPopupMenu(QObject *AOwner)
         return true;
     }();
     Q_UNUSED(installed);
+    // A popup menu needs the menu windows and the input filter.
+    TksMenuSystem::Install();
 }
 
 TksBarPopupMenu::~TksBarPopupMenu()

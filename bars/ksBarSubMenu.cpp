@@ -232,6 +232,11 @@ void TksBarSubMenuControl::ShowAt(const QPoint &Pos, int AExcludeWidth, int AExc
     FAnimationUsed = anim;
     FAnimationFrames = MenuAnimationFrames(anim, size());
     if (FAnimationFrames.size() > 1) {
+        // One animation at a time: a menu still unfolding is shown in full first.
+        static QPointer<TksBarSubMenuControl> running;
+        if (running && running != this)
+            running->FinishAnimation();
+        running = this;
         // The content is painted once; each step reveals more of it.
         FAnimationImage = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         render(&FAnimationImage);

@@ -290,6 +290,29 @@ private slots:
         popup->CloseUp();
     }
 
+    void openingAnimationRunsOnTimerStepsAndInputEndsIt()
+    {
+        Form f;
+        f.manager->SetStyle(bmsStandard);
+        f.manager->SetMenuAnimations(maSlide);
+        f.ClickOnBar(0);
+        TksBarSubMenuControl *menu = Form::Menu(f.file);
+        QVERIFY(menu->Animating());
+        QCOMPARE(menu->AnimationUsed(), maSlide);
+        // The first step shows a 17-pixel slice of the full window.
+        QCOMPARE(menu->mask().boundingRect(), QRect(0, 0, menu->width(), 17));
+        menu->AnimationTimer().Fire();
+        QCOMPARE(menu->mask().boundingRect().height(), 34);
+        f.Key(Qt::Key_Down);
+        QVERIFY(!menu->Animating());
+        QVERIFY(menu->mask().isEmpty());
+        QCOMPARE(f.State(), QStringLiteral("File:0"));
+        TksMenuSystem::Instance().CloseAll();
+        f.manager->SetMenuAnimations(maNone);
+        f.ClickOnBar(0);
+        QVERIFY(!Form::Menu(f.file)->Animating());
+    }
+
     void submenuOpensAndClosesAfterTheDelay()
     {
         Form f;
