@@ -1,11 +1,14 @@
 #include "shell/Main.h"
 
 #include "bars/ksBar.h"
+#include "bars/ksBarDock.h"
+#include "bars/ksBarImages.h"
 #include "bars/ksBarItems.h"
 #include "controls/ksPageControl.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
+#include "platform/FormReader.h"
 #include "shell/FrameIDs.h"
 #include "shell/ksFrames.h"
 #include "shell/ksOperations.h"
@@ -158,8 +161,13 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
 
+    ksBarManager->SetImages(ksBarImages::CreateImageList(this, 16));
+    ksBarManager->SetLargeImages(ksBarImages::CreateImageList(this, 32));
     if (ReadComponents)
         ReadComponents(this);
+    else
+        ReadBarDefinition();
+    TksBarPresentation::Install(ksBarManager);
     PlaceFormDocks();
     FormCreate();
 }
@@ -167,6 +175,17 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
 TfrmMain::~TfrmMain()
 {
     FormDestroy();
+}
+
+void TfrmMain::ReadBarDefinition()
+{
+    // The manager's categories, items and bars; the manager itself is made in code above.
+    Q_INIT_RESOURCE(shell_images);
+    try {
+        TFormReader::ReadFile(ksBarManager, QStringLiteral(":/corvane/shell/forms/MainBars.json"));
+    } catch (const Exception &e) {
+        Application().ShowException(e);
+    }
 }
 
 void TfrmMain::PlaceFormDocks()

@@ -126,6 +126,7 @@ protected:
 
 private:
     void PlaceFormDocks();
+    void ReadBarDefinition();
     // The tag of the first item of a side bar group: the first registration of that group.
     int FirstPageOfGroup(int Group) const;
 
