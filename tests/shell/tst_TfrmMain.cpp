@@ -12,6 +12,7 @@
 #include "shell/ksOperations.h"
 #include "shell/ksgdStyleManager.h"
 #include "shell/maindm.h"
+#include "sidebar/SideBar.h"
 
 #include <QPainter>
 #include <QSplitter>
@@ -135,6 +136,38 @@ private slots:
         QCOMPARE(form.SplitterSideBar->handleWidth(), 4);
         // Only the welcome page exists: the others are created on first show.
         QCOMPARE(form.plClient->findChildren<TksFrame *>().size(), 1);
+    }
+
+    void sideBarListsThePagesAndAClickShowsOne()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr, ReadTestComponents);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TksSideBar *bar = form.SideBar;
+        QVERIFY(bar->Groups()->Count() >= 2);
+        QCOMPARE(bar->Groups()->Items(0)->Caption(), QString("Features"));
+        QCOMPARE(bar->Groups()->Items(1)->Caption(), QString("Usage Examples"));
+        QCOMPARE(bar->Groups()->Items(0)->Items()->Count(), 4);
+        QCOMPARE(bar->Groups()->Items(1)->Items()->Count(), 3);
+        QCOMPARE(bar->Groups()->Items(1)->Items()->Items(0)->Caption(), QString("WordPad"));
+
+        // Open the examples group, find "DB Application" on screen and click it.
+        bar->SetActiveGroupIndex(1);
+        QPoint at(-1, -1);
+        for (int y = 0; y < bar->height() && at.x() < 0; y += 2) {
+            for (int x = 4; x < bar->width(); x += 8) {
+                TksSideBarItem *item = bar->ItemAtPos(x, y);
+                if (item && item->Caption() == "DB Application") {
+                    at = QPoint(x, y);
+                    break;
+                }
+            }
+        }
+        QVERIFY2(at.x() >= 0, "the item is not on screen");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(FrameManager()->ActiveInfo() && FrameManager()->ActiveInfo()->FrameID == 12);
+        QVERIFY(FrameManager()->ActiveFrame()->isVisible());
     }
 
     void startUpBindsItemsAndBarsAndSetsTheFlatLook()
