@@ -809,12 +809,59 @@ TksMenuSystem::TksMenuSystem()
     });
 }
 
+namespace {
+
+// Toolbar items request their hints as the pointer moves over them.
+class TksToolbarHintFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        const QEvent::Type type = Event->type();
+        if (type != QEvent::MouseMove && type != QEvent::Leave)
+            return false;
+        auto *bar = qobject_cast<TCustomksBarControl *>(Watched);
+        TksBarManager *manager = bar && bar->IsToolbar() ? bar->BarManager() : nullptr;
+        if (!manager)
+            return false;
+        TksBarItemLink *link = nullptr;
+        if (type == QEvent::MouseMove && !TksMenuSystem::Instance().MenuModeControl()) {
+            const QPoint pos = static_cast<QMouseEvent *>(Event)->position().toPoint();
+            if (TksBarItemControl *c = bar->ItemControlAt(pos))
+                link = c->ItemLink();
+        }
+        if (link == FLink && bar == FBar)
+            return false;
+        FLink = link;
+        FBar = bar;
+        TksBarHints::Instance().UpdateHint(manager, type == QEvent::MouseMove, {}, link);
+        return false;
+    }
+
+private:
+    QPointer<TksBarItemLink> FLink;
+    QPointer<TCustomksBarControl> FBar;
+};
+
+} // namespace
+
 void TksMenuSystem::Install()
 {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(
+            new TksToolbarHintFilter(QCoreApplication::instance()));
+    TksBarHints::Instance().StillUnderPointer = [](TksBarItemLink *Link) {
+        auto *c = ControlOf(Link);
+        TCustomksBarControl *bar = c ? c->ParentBarControl() : nullptr;
+        return bar && bar->ItemControlAt(bar->mapFromGlobal(TksBarHints::Instance().PointerPos())) == c;
+    };
     TksBarPresentation::SetSubMenuControlFactory(
         [](TksBarManager *, TksBarItemLinks *Links) -> IksBarControl * {
             return new TksBarSubMenuControl(Links);

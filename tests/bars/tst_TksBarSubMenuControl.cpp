@@ -4,6 +4,7 @@
 
 #include "bars/ksBar.h"
 #include "bars/ksBarDock.h"
+#include "bars/ksBarHint.h"
 #include "bars/ksBarSubMenu.h"
 
 #include <QScreen>
@@ -311,6 +312,31 @@ private slots:
         f.manager->SetMenuAnimations(maNone);
         f.ClickOnBar(0);
         QVERIFY(!Form::Menu(f.file)->Animating());
+    }
+
+    void toolbarItemsRequestTheirHints()
+    {
+        Form f;
+        TksBar *bar = f.manager->Bars()->Add();
+        auto *b = new TksBarButton(f.form.get());
+        b->SetCaption(QStringLiteral("Print"));
+        b->SetHint(QStringLiteral("Print|Prints the document"));
+        bar->ItemLinks()->Add()->SetItem(b);
+        bar->SetDockingStyle(dsTop);
+        bar->SetVisible(true);
+        Form::Settle();
+        auto *control = dynamic_cast<TCustomksBarControl *>(bar->Control());
+        const QRect r = bar->ItemLinks()->Items(0)->ItemRect;
+        TksBarHints &hints = TksBarHints::Instance();
+        hints.PointerPos = [&] { return control->mapToGlobal(r.center()); };
+        Form::Move(control, r.center());
+        QVERIFY(hints.ShowTimer().IsActive());
+        hints.ShowTimer().Fire();
+        QCOMPARE(hints.Window()->Text(), QStringLiteral("Print"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(control, &leave);
+        QVERIFY(!hints.Window()->isVisible());
+        hints.PointerPos = [] { return QCursor::pos(); };
     }
 
     void submenuOpensAndClosesAfterTheDelay()
