@@ -1,5 +1,8 @@
 #include "bars/ksBarLinks.h"
 
+#include <QHash>
+#include <QSet>
+
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
 
@@ -573,15 +576,21 @@ void TksBarItemLinks::RefreshLists()
         }
     }
     if (!designing && FRecentItemCount >= 1) {
+        // Positions by hash: long bars re-measure their recent subset many times.
+        QHash<const TksBarItemLink *, int> visibleIndex;
+        visibleIndex.reserve(FVisibleLinks.size());
+        for (int i = 0; i < FVisibleLinks.size(); ++i)
+            visibleIndex.insert(FVisibleLinks.at(i), i);
         for (TksBarItemLink *l : std::as_const(FRecentOrder)) {
             if (FShownLinks.size() >= FRecentItemCount)
                 break;
-            if (FVisibleLinks.contains(l))
+            if (visibleIndex.contains(l))
                 FShownLinks.append(l);
         }
-        std::sort(FShownLinks.begin(), FShownLinks.end(), [this](TksBarItemLink *a, TksBarItemLink *b) {
-            return FVisibleLinks.indexOf(a) < FVisibleLinks.indexOf(b);
-        });
+        std::sort(
+            FShownLinks.begin(), FShownLinks.end(), [&visibleIndex](TksBarItemLink *a, TksBarItemLink *b) {
+                return visibleIndex.value(a) < visibleIndex.value(b);
+            });
     }
     SyncItemControls();
 }
@@ -592,9 +601,10 @@ void TksBarItemLinks::SyncItemControls()
     // shown links.
     if (!FBarControl || FDestroying)
         return;
+    const QSet<const TksBarItemLink *> shown(FShownLinks.cbegin(), FShownLinks.cend());
     for (int i = 0; i < Count(); ++i) {
         TksBarItemLink *link = Items(i);
-        if (FShownLinks.contains(link))
+        if (shown.contains(link))
             link->CreateControl();
         else
             link->DestroyControl();
