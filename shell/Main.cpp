@@ -4,6 +4,7 @@
 #include "bars/ksBarDock.h"
 #include "bars/ksBarImages.h"
 #include "bars/ksBarItems.h"
+#include "bars/ksBarSubMenu.h"
 #include "controls/ksPageControl.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
@@ -167,6 +168,8 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
         ReadComponents(this);
     else
         ReadBarDefinition();
+    // The menus: submenu windows, menu mode with Alt and F10, shortcuts and hints.
+    TksMenuSystem::Install();
     TksBarPresentation::Install(ksBarManager);
     PlaceFormDocks();
     FormCreate();
