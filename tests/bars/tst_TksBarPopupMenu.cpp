@@ -10,21 +10,35 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <deque>
 
 namespace {
 
+// What one submenu control was asked to show. The host keeps these, since the model
+// releases (deletes) the control when its menu closes, before the test reads them.
+struct ShownMenu
+{
+    TksBarItemLinks *Links = nullptr;
+    TksMenuShowRequest Request;
+    int Shown = 0;
+};
+
 struct MenuWindowControl : RecordingBarControl, IksMenuWindow
 {
-    using RecordingBarControl::RecordingBarControl;
+    MenuWindowControl(RecordingHost *AHost, TksBarItemLinks *ALinks, ShownMenu *ARecord)
+        : RecordingBarControl(AHost, nullptr, ALinks)
+        , Record(ARecord)
+    {
+        Record->Links = ALinks;
+    }
     void ShowMenu(const TksMenuShowRequest &R) override
     {
-        Request = R;
-        ++Shown;
+        Record->Request = R;
+        ++Record->Shown;
         if (R.OnShow)
             R.OnShow();
     }
-    TksMenuShowRequest Request;
-    int Shown = 0;
+    ShownMenu *Record;
 };
 
 // A presentation whose submenu controls are menu windows; it remembers the last request.
@@ -32,12 +46,14 @@ struct MenuHost : RecordingHost
 {
     IksBarControl *CreateSubMenuControl(TksBarItemLinks *Links) override
     {
-        auto *c = new MenuWindowControl(this, nullptr, Links);
+        Records.emplace_back();
+        Last = &Records.back();
+        auto *c = new MenuWindowControl(this, Links, Last);
         BarControls.append(c);
-        Last = c;
         return c;
     }
-    MenuWindowControl *Last = nullptr;
+    std::deque<ShownMenu> Records;
+    ShownMenu *Last = nullptr;
 };
 
 struct PopupFixture
