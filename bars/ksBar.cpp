@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QMetaProperty>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <algorithm>
 
@@ -2049,12 +2050,17 @@ void TksBarManager::SetLockUpdate(bool Value)
     }
     if (Value)
         return;
-    NotifyDocks(dcRearrange);
-    for (int i = 0; i < FBars->Count(); ++i) {
-        TksBar *bar = FBars->Items(i);
-        if (bar->DockingStyle() != dsNone && bar->Control())
-            bar->Rebuild();
+    // Rebuild every docked bar first and re-arrange each dock once at the end: re-arranging
+    // a dock per rebuilt bar would cost the square of the number of bars.
+    {
+        const QScopedValueRollback rebuilding(FRebuildingDockedBars, true);
+        for (int i = 0; i < FBars->Count(); ++i) {
+            TksBar *bar = FBars->Items(i);
+            if (bar->DockingStyle() != dsNone && bar->Control())
+                bar->Rebuild();
+        }
     }
+    NotifyDocks(dcRearrange);
 }
 
 void TksBarManager::DesignerModified()

@@ -612,6 +612,9 @@ public:
     // The redraw lock: callers save the previous value, set True and restore it when done.
     bool LockUpdate() const { return FLockUpdate; }
     void SetLockUpdate(bool Value);
+    // True while releasing the lock rebuilds the docked bars; the docks re-arrange once
+    // afterwards, so a presentation need not re-arrange a dock for each of its bars.
+    bool IsRebuildingDockedBars() const { return FRebuildingDockedBars; }
     bool IsCustomizing() const { return FIsCustomizing; }
     void SetCustomizing(bool Value);
     bool Designing() const { return IsDesigning(); }
@@ -757,6 +760,7 @@ private:
     QList<QPointer<TksBarItemLinks>> FPopupMenuLinks;
     QPointer<TksBar> FMainMenuBar;
     bool FLockUpdate = false;
+    bool FRebuildingDockedBars = false;
     bool FIsCustomizing = false;
     int FInitialUseCount = 20;
     bool FInFontChange = false;

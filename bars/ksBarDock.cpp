@@ -285,7 +285,8 @@ void TksBarPresentation::MoveBarControl(TksDockControl *Dock, TksBarControl *Con
 
 void TksBarPresentation::UpdateDock(TksDockControl *Dock)
 {
-    if (!Dock || !FManager || FManager->IsDestroying() || FManager->LockUpdate())
+    if (!Dock || !FManager || FManager->IsDestroying() || FManager->LockUpdate()
+        || FManager->IsRebuildingDockedBars())
         return;
     QWidget *form = FManager->OwnerForm();
     if (!form)
