@@ -295,11 +295,17 @@ void TksCustomPageControl::SetImages(TImageList *Value)
     if (FImages)
         disconnect(FImages, nullptr, this, nullptr);
     FImages = Value;
-    if (Value)
+    if (Value) {
         connect(Value, &QObject::destroyed, this, [this] {
             FImages = nullptr;
             UpdateTabLayout();
         });
+        // A new image size changes every tab's width, new pictures only the paint.
+        connect(Value, &TImageList::ImagesChanged, this, [this] {
+            UpdateTabLayout();
+            update();
+        });
+    }
     UpdateTabLayout();
 }
 

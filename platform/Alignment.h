@@ -1,5 +1,5 @@
 #pragma once
-// Horizontal alignment of a text in its box, shared by fields, editors and grids.
+// Alignment of a text in its box, shared by fields, editors, grids and list controls.
 
 #include <QObject>
 
@@ -7,7 +7,11 @@ namespace ksPlatform {
 Q_NAMESPACE
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 Q_ENUM_NS(TAlignment)
+enum TVertAlignment { tvaTop, tvaCenter, tvaBottom };
+Q_ENUM_NS(TVertAlignment)
 } // namespace ksPlatform
 
 using ksPlatform::TAlignment;
 using enum ksPlatform::TAlignment;
+using ksPlatform::TVertAlignment;
+using enum ksPlatform::TVertAlignment;

@@ -13,7 +13,11 @@ void TImageList::SetWidth(int Value)
     if (Value < 1 || Value == FWidth)
         return;
     FWidth = Value;
-    Clear();
+    // Viewers measure by the list's size, so they hear of the change even when the list was
+    // already empty.
+    FImages.clear();
+    FDisabled.clear();
+    Changed();
 }
 
 void TImageList::SetHeight(int Value)
@@ -21,7 +25,11 @@ void TImageList::SetHeight(int Value)
     if (Value < 1 || Value == FHeight)
         return;
     FHeight = Value;
-    Clear();
+    // Viewers measure by the list's size, so they hear of the change even when the list was
+    // already empty.
+    FImages.clear();
+    FDisabled.clear();
+    Changed();
 }
 
 QPixmap TImageList::Fit(const QPixmap &Image) const

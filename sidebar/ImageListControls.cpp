@@ -103,17 +103,17 @@ void DrawImageEntry(QPainter &P, const QRect &Row, const TksImageEntryLook &Look
         QRect r = text;
         OnDraw(Sender, Index, r);
     } else {
-        int flags = Look.Alignment == TksImageEntryLook::taRightJustify ? Qt::AlignRight
-            : Look.Alignment == TksImageEntryLook::taCenter             ? Qt::AlignHCenter
-                                                                        : Qt::AlignLeft;
+        int flags = Look.Alignment == taRightJustify ? Qt::AlignRight
+            : Look.Alignment == taCenter             ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft;
         flags |= Qt::TextExpandTabs;
         if (Look.MultiLines)
             flags |= Qt::TextWordWrap | Qt::AlignTop;
         else
             flags |= Qt::TextSingleLine
-                | (Look.VertAlignment == TksImageEntryLook::tvaTop           ? Qt::AlignTop
-                        : Look.VertAlignment == TksImageEntryLook::tvaBottom ? Qt::AlignBottom
-                                                                             : Qt::AlignVCenter);
+                | (Look.VertAlignment == tvaTop           ? Qt::AlignTop
+                        : Look.VertAlignment == tvaBottom ? Qt::AlignBottom
+                                                          : Qt::AlignVCenter);
         P.drawText(text, flags, Text);
     }
     if (Focused) {
@@ -180,7 +180,7 @@ void TksImageListBox::Relayout()
 
 void TksImageListBox::SetAlignment(TAlignment Value)
 {
-    FLook.Alignment = TksImageEntryLook::TAlignment(Value);
+    FLook.Alignment = Value;
     viewport()->update();
 }
 
@@ -210,7 +210,7 @@ void TksImageListBox::SetMultiLines(bool Value)
 
 void TksImageListBox::SetVertAlignment(TVertAlignment Value)
 {
-    FLook.VertAlignment = TksImageEntryLook::TVertAlignment(Value);
+    FLook.VertAlignment = Value;
     viewport()->update();
 }
 

@@ -3,6 +3,7 @@
 // beside the text. Each entry also keeps a value text that is stored but not shown. The
 // entries' image and value survive moves because they travel with the entry.
 
+#include "platform/Alignment.h"
 #include "platform/Events.h"
 #include "platform/ImageList.h"
 
@@ -16,9 +17,7 @@ class TImageList;
 // How entries are drawn; shared by the list box and the combo box.
 struct TksImageEntryLook
 {
-    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
     enum TksImageAlign { ksliLeft, ksliRight };
-    enum TVertAlignment { tvaTop, tvaCenter, tvaBottom };
 
     TAlignment Alignment = taLeftJustify;
     TksImageAlign ImageAlign = ksliLeft;
@@ -46,28 +45,24 @@ using TksImageDrawItemEvent = std::function<void(QObject *Sender, int Index, QRe
 class TksImageListBox : public QListWidget
 {
     Q_OBJECT
-    Q_PROPERTY(TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(ksPlatform::TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(TksImageAlign ImageAlign READ ImageAlign WRITE SetImageAlign)
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
     Q_PROPERTY(TImageList *ImageList READ ImageList WRITE SetImageList)
     Q_PROPERTY(bool MultiLines READ MultiLines WRITE SetMultiLines)
-    Q_PROPERTY(TVertAlignment VertAlignment READ VertAlignment WRITE SetVertAlignment)
+    Q_PROPERTY(ksPlatform::TVertAlignment VertAlignment READ VertAlignment WRITE SetVertAlignment)
     Q_PROPERTY(QStringList SaveStrings READ SaveStrings WRITE SetSaveStrings)
     Q_PROPERTY(QStringList Items READ ItemTexts WRITE SetItemTexts)
     Q_PROPERTY(bool DragAutomatic READ DragAutomatic WRITE SetDragAutomatic)
 
 public:
-    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-    Q_ENUM(TAlignment)
     enum TksImageAlign { ksliLeft, ksliRight };
     Q_ENUM(TksImageAlign)
-    enum TVertAlignment { tvaTop, tvaCenter, tvaBottom };
-    Q_ENUM(TVertAlignment)
 
     explicit TksImageListBox(QWidget *Parent = nullptr);
     ~TksImageListBox() override;
 
-    TAlignment Alignment() const { return TAlignment(FLook.Alignment); }
+    TAlignment Alignment() const { return FLook.Alignment; }
     void SetAlignment(TAlignment Value);
     TksImageAlign ImageAlign() const { return TksImageAlign(FLook.ImageAlign); }
     void SetImageAlign(TksImageAlign Value);
@@ -78,7 +73,7 @@ public:
     void SetImageList(TImageList *Value);
     bool MultiLines() const { return FLook.MultiLines; }
     void SetMultiLines(bool Value);
-    TVertAlignment VertAlignment() const { return TVertAlignment(FLook.VertAlignment); }
+    TVertAlignment VertAlignment() const { return FLook.VertAlignment; }
     void SetVertAlignment(TVertAlignment Value);
     bool DragAutomatic() const { return FDragAutomatic; }
     void SetDragAutomatic(bool Value) { FDragAutomatic = Value; }

@@ -241,25 +241,42 @@ void TksSideBar::SetGroupHeightOffSet(int Value)
     }
 }
 
-void TksSideBar::WatchImages(TImageList *List)
+void TksSideBar::WatchImages(TImageList *Old, TImageList *New)
 {
-    if (List)
-        connect(List, &QObject::destroyed, this, &TksSideBar::Changed, Qt::UniqueConnection);
+    // One list may serve as both the large and the small images.
+    if (Old && Old != FLargeImages && Old != FSmallImages)
+        disconnect(Old, nullptr, this, nullptr);
+    if (New) {
+        connect(New, &QObject::destroyed, this, &TksSideBar::ImageListChanged, Qt::UniqueConnection);
+        connect(New, &TImageList::ImagesChanged, this, &TksSideBar::ImageListChanged, Qt::UniqueConnection);
+    }
+    ImageListChanged();
+}
+
+void TksSideBar::ImageListChanged()
+{
+    // Masked pictures are cached by list and index, so any change of a list's pictures
+    // makes them stale.
     FMaskCache.clear();
+    Changed();
 }
 
 void TksSideBar::SetLargeImages(TImageList *Value)
 {
+    if (FLargeImages == Value)
+        return;
+    TImageList *old = FLargeImages;
     FLargeImages = Value;
-    WatchImages(Value);
-    Changed();
+    WatchImages(old, Value);
 }
 
 void TksSideBar::SetSmallImages(TImageList *Value)
 {
+    if (FSmallImages == Value)
+        return;
+    TImageList *old = FSmallImages;
     FSmallImages = Value;
-    WatchImages(Value);
-    Changed();
+    WatchImages(old, Value);
 }
 
 void TksSideBar::SetPaintStyle(TkssbPaintStyle Value)

@@ -183,7 +183,7 @@ private:
     friend class TStoredSideBarItemsStoreStrings;
     void AddStoredItem(TksStoredSideItem *Item);
     void RemoveStoredItem(TksStoredSideItem *Item);
-    void WatchImages(TImageList *List);
+    void WatchImages(TImageList *Old, TImageList *New);
 
     TStoredSideBarItemsStoreStrings FCategories;
     int FDefaultLargeImage = -1;
@@ -620,6 +620,8 @@ public:
 
     // Called by groups and items when something shown changed.
     void Changed();
+    // Called when the pictures of an image list it draws from changed.
+    void ImageListChanged();
 
     QSize sizeHint() const override { return {150, 300}; }
 
@@ -660,7 +662,7 @@ private:
     void SetTopVisible(int Value);
     void ShowItemHint(TksSideBarItem *Item);
     void StartGroupAnimation(int From, int To);
-    void WatchImages(TImageList *List);
+    void WatchImages(TImageList *Old, TImageList *New);
     QRect ClientRect() const;
     // The layout input with Group open (the active group by default).
     TSideBarLayoutInput LayoutInput(TksSideGroup *Group = nullptr) const;

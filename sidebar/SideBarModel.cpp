@@ -209,30 +209,40 @@ void TksSideBarStore::SetDefaultSmallImage(int Value)
     }
 }
 
-void TksSideBarStore::WatchImages(TImageList *List)
+void TksSideBarStore::WatchImages(TImageList *Old, TImageList *New)
 {
-    if (List)
-        connect(List, &QObject::destroyed, this, &TksSideBarStore::RepaintSideBars, Qt::UniqueConnection);
+    if (Old && Old != FLargeImages && Old != FSmallImages)
+        disconnect(Old, nullptr, this, nullptr);
+    if (New) {
+        connect(New, &QObject::destroyed, this, &TksSideBarStore::RepaintSideBars, Qt::UniqueConnection);
+        connect(
+            New, &TImageList::ImagesChanged, this, &TksSideBarStore::RepaintSideBars, Qt::UniqueConnection);
+    }
+    RepaintSideBars();
 }
 
 void TksSideBarStore::SetLargeImages(TImageList *Value)
 {
+    if (FLargeImages == Value)
+        return;
+    TImageList *old = FLargeImages;
     FLargeImages = Value;
-    WatchImages(Value);
-    RepaintSideBars();
+    WatchImages(old, Value);
 }
 
 void TksSideBarStore::SetSmallImages(TImageList *Value)
 {
+    if (FSmallImages == Value)
+        return;
+    TImageList *old = FSmallImages;
     FSmallImages = Value;
-    WatchImages(Value);
-    RepaintSideBars();
+    WatchImages(old, Value);
 }
 
 void TksSideBarStore::RepaintSideBars()
 {
     for (TksSideBar *bar : std::as_const(FSideBars))
-        bar->Changed();
+        bar->ImageListChanged();
 }
 
 int TksSideBarStore::CountInCategoryIndex(int Category) const

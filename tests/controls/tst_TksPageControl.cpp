@@ -417,6 +417,19 @@ private slots:
         QCOMPARE(f.pc->ActivePage(), f.sheets[0]);
     }
 
+    // Tabs are measured with the list's image size, so resizing the list re-measures them.
+    void imageListResizeRelaysTabs()
+    {
+        Fixture f(2, kstsTabs);
+        f.pc->resize(300, 200);
+        TImageList images(nullptr, 16, 16);
+        f.pc->SetImages(&images);
+        f.sheets[0]->SetImageIndex(0);
+        const int before = f.pc->TabLayout().Tabs[0].Rect.width();
+        images.SetWidth(40);
+        QCOMPARE(f.pc->TabLayout().Tabs[0].Rect.width(), before + 24);
+    }
+
     void ownerDrawAndImages()
     {
         Fixture f(3, kstsTabs);

@@ -1,4 +1,5 @@
 #include "platform/FormReader.h"
+#include "platform/ImageList.h"
 #include "platform/Registry.h"
 #include "sidebar/SideBar.h"
 #include "sidebar/SideBarPopupMenu.h"
@@ -56,6 +57,52 @@ private slots:
         QCOMPARE(g->Caption(), QStringLiteral("New Group"));
         QCOMPARE(bar.ActiveGroup(), g); // the first group opens
         QCOMPARE(g->Items()->Add()->LargeImage(), -1);
+    }
+
+    // Masked pictures are cached per list and index; a list whose pictures change must be
+    // drawn anew, whether the bar holds it or takes it from its store.
+    void imageListChangesRepaint_data()
+    {
+        QTest::addColumn<bool>("fromStore");
+        QTest::newRow("own list") << false;
+        QTest::newRow("store's list") << true;
+    }
+
+    void imageListChangesRepaint()
+    {
+        QFETCH(bool, fromStore);
+        TImageList images(nullptr, 32, 32);
+        QPixmap red(32, 32);
+        // A transparent corner keeps the picture from being masked by its own colour.
+        red.fill(Qt::transparent);
+        {
+            QPainter p(&red);
+            p.fillRect(4, 4, 24, 24, Qt::red);
+        }
+        images.Add(red);
+        TksSideBarStore store;
+        TksSideBar bar;
+        bar.resize(150, 300);
+        if (fromStore) {
+            store.SetLargeImages(&images);
+            bar.SetStore(&store);
+        } else {
+            bar.SetLargeImages(&images);
+        }
+        Fill(bar, 1);
+        bar.Groups()->Items(0)->Items()->Items(0)->SetLargeImage(0);
+        const TSbRect r = bar.Layout().Items.value(0).Image;
+        const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QCOMPARE(bar.grab().toImage().pixelColor(centre), QColor(Qt::red));
+
+        QPixmap blue(red);
+        blue.fill(Qt::transparent);
+        {
+            QPainter p(&blue);
+            p.fillRect(4, 4, 24, 24, Qt::blue);
+        }
+        images.Replace(0, blue);
+        QCOMPARE(bar.grab().toImage().pixelColor(centre), QColor(Qt::blue));
     }
 
     void settersIgnoreOutOfRangeValues()
