@@ -623,6 +623,10 @@ public:
     void DesignerModified();
     // Tells the host that the customizing form's lists may be stale.
     void ReportCustomizingFormChanged();
+    // The window of the customizing form while it is shown. While it is visible and the owner
+    // form is disabled behind it, mouse events on the form's bars still reach the bars.
+    QWidget *CustomizingForm() const { return FCustomizingForm; }
+    void SetCustomizingForm(QWidget *Value) { FCustomizingForm = Value; }
     // Tells every bar control (and floating bars through their bars).
     void NotifyBarControls(TksBarControlChange Change);
     void NotifyDocks(TksDockChange Change);
@@ -762,6 +766,7 @@ private:
     bool FLockUpdate = false;
     bool FRebuildingDockedBars = false;
     bool FIsCustomizing = false;
+    QPointer<QWidget> FCustomizingForm;
     int FInitialUseCount = 20;
     bool FInFontChange = false;
     QString FDesignTimeDefinition;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QWheelEvent>
 
 namespace {
 
@@ -215,6 +216,8 @@ bool TksBarHooks::eventFilter(QObject *Watched, QEvent *Event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
     case QEvent::ContextMenu:
         break;
     default:
@@ -229,14 +232,30 @@ bool TksBarHooks::eventFilter(QObject *Watched, QEvent *Event)
     FLastEvent = Event;
     FLastTarget = target;
 
-    if (Event->type() == QEvent::ContextMenu) {
+    switch (Event->type()) {
+    case QEvent::ContextMenu: {
         auto *ce = static_cast<QContextMenuEvent *>(Event);
         const QPoint point = ce->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : ce->globalPos();
         return ContextRequest(target, point);
     }
-    if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
         return KeyEvent(target, static_cast<QKeyEvent *>(Event));
-    return MouseEvent(target, Event);
+    case QEvent::Wheel:
+        QuickBarEvent(Event, static_cast<QWheelEvent *>(Event)->globalPosition().toPoint());
+        return false;
+    default:
+        break;
+    }
+    auto *me = static_cast<QMouseEvent *>(Event);
+    if (CustomizingRedirect(target, me))
+        return true;
+    if (Event->type() == QEvent::MouseMove)
+        return false;
+    if (OutsideClick(target, me))
+        return true;
+    QuickBarEvent(Event, me->globalPosition().toPoint());
+    return false;
 }
 
 bool TksBarHooks::KeyEvent(QWidget *Target, QKeyEvent *Event)
@@ -299,30 +318,184 @@ bool TksBarHooks::KeyEvent(QWidget *Target, QKeyEvent *Event)
     return false;
 }
 
-bool TksBarHooks::MouseEvent(QWidget *Target, QEvent *Event)
+// [SECTION] Mouse rules
+
+namespace {
+
+// A widget that shows a manager's bar: the bar control, or for a floating bar its tool window
+// with caption and frame around it.
+struct TBarUnderPointer
+{
+    QWidget *Receiver = nullptr;
+    QPoint Local;
+};
+
+TBarUnderPointer BarUnderPointer(TksBarManager *Manager, const QPoint &Global)
+{
+    for (int i = 0; i < Manager->Bars()->Count(); ++i) {
+        auto *control = dynamic_cast<QWidget *>(Manager->Bars()->Items(i)->Control());
+        if (!control || !control->isVisible())
+            continue;
+        if (QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(Global))
+            return {control, control->mapFromGlobal(Global)};
+        QWidget *window = control->window();
+        if (window != Manager->OwnerForm() && window->isVisible() && window->geometry().contains(Global))
+            return {window, window->mapFromGlobal(Global)};
+    }
+    return {};
+}
+
+bool BelongsToForm(const QWidget *Widget, const QWidget *Form)
+{
+    for (const QWidget *w = Widget; w; w = w->parentWidget())
+        if (w == Form)
+            return true;
+    return false;
+}
+
+// Whether Global lies over Window or one of the windows it owns (drop-down lists, submenus).
+bool OverWindowTree(const QWidget *Window, const QPoint &Global)
+{
+    if (!Window->isVisible())
+        return false;
+    if (QRect(Window->mapToGlobal(QPoint(0, 0)), Window->size()).contains(Global))
+        return true;
+    const QList<QWidget *> owned = Window->findChildren<QWidget *>();
+    for (const QWidget *w : owned)
+        if (w->isWindow() && w->isVisible() && w->geometry().contains(Global))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TksBarHooks::CustomizingRedirect(QWidget *Target, QMouseEvent *Event)
+{
+    if (FInRedirect || Target->isEnabled())
+        return false;
+    // The manager of the disabled form when it customizes, else the first one that does.
+    TksBarManager *manager = FindBarManager(Target->window());
+    if (!manager || !(manager->IsCustomizing() || manager->IsDesigning())) {
+        manager = nullptr;
+        for (int i = 0; i < BarManagerList().Count() && !manager; ++i) {
+            TksBarManager *m = BarManagerList().Items(i);
+            if (m->IsCustomizing() || m->IsDesigning())
+                manager = m;
+        }
+    }
+    if (!manager || !manager->IsCustomizing() || !manager->OwnerForm())
+        return false;
+    QWidget *form = manager->CustomizingForm();
+    if (!form || !form->isVisible() || !BelongsToForm(Target, manager->OwnerForm()))
+        return false;
+    const QPoint global = Event->globalPosition().toPoint();
+    const TBarUnderPointer bar = BarUnderPointer(manager, global);
+    if (!bar.Receiver)
+        return false;
+    FInRedirect = true;
+    auto done = qScopeGuard([this] { FInRedirect = false; });
+    if (Event->type() != QEvent::MouseMove) {
+        form->raise();
+        form->activateWindow();
+    }
+    QMouseEvent copy(Event->type(), QPointF(bar.Local), QPointF(global), Event->button(), Event->buttons(),
+        Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    // Qt drops mouse events at disabled widgets, and the bar is disabled with its form: it is
+    // enabled for the delivery only, without the change being announced.
+    QPointer<QWidget> receiver(bar.Receiver);
+    const bool disabled = receiver->testAttribute(Qt::WA_Disabled);
+    receiver->setAttribute(Qt::WA_Disabled, false);
+    QCoreApplication::sendEvent(receiver, &copy);
+    QWidget *parent = receiver ? receiver->parentWidget() : nullptr;
+    if (receiver && disabled && (!parent || !parent->isEnabled()))
+        receiver->setAttribute(Qt::WA_Disabled, true);
+    return true;
+}
+
+bool TksBarHooks::OutsideClick(QWidget *Target, QMouseEvent *Event)
 {
     IksMenuModePresenter *presenter = Presenter();
     if (!presenter || !presenter->MenuModeControl() || FInOutsideClick)
         return false;
     FInOutsideClick = true;
     auto done = qScopeGuard([this] { FInOutsideClick = false; });
-    auto *me = static_cast<QMouseEvent *>(Event);
-    const QPoint global = me->globalPosition().toPoint();
-    const bool over = presenter->IsOverMenuChain(global);
-    if (Event->type() == QEvent::MouseButtonRelease) {
-        // A right or middle release outside the menus belongs to the press that closed them.
-        return me->button() != Qt::LeftButton && !over;
-    }
-    if (over)
+    const QPoint global = Event->globalPosition().toPoint();
+    const QEvent::Type type = Event->type();
+    const bool release = type == QEvent::MouseButtonRelease;
+    // A right or middle release outside the menus belongs to the press that closed them.
+    if (release && Event->button() != Qt::LeftButton && !presenter->IsOverMenuChain(global))
+        return true;
+    if (CustomizingDrag)
         return false;
-    while (presenter->MenuModeControl() && !presenter->IsOverMenuChain(global))
+    QPointer<QWidget> target(Target);
+    while (presenter->MenuModeControl()) {
+        const bool closing = !release
+            || (Event->button() == Qt::LeftButton && !presenter->IsOverMenuModeItem(global)
+                && !presenter->SubMenuOpening());
+        TksBarManager *manager = presenter->MenuModeManager();
+        // Customizing keeps the menus open while the form works on them. A popup menu, the
+        // root of its own chain, closes here as well: no menu window holds the mouse.
+        if (!closing || (manager && (manager->IsCustomizing() || manager->IsDesigning())))
+            break;
+        if (presenter->IsOverMenuChain(global))
+            break;
         if (!presenter->LeaveInnermostMenuMode())
             break;
-    return !Target->isVisible();
+    }
+    return !target || !target->isVisible();
+}
+
+void TksBarHooks::QuickBarEvent(QEvent *Event, const QPoint &Global)
+{
+    if (!FQuickBar || !FQuickBarClose)
+        return;
+    IksMenuModePresenter *presenter = Presenter();
+    if (OverWindowTree(FQuickBar, Global) || (presenter && presenter->IsOverMenuChain(Global)))
+        return;
+    const bool rightPress = Event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(Event)->button() == Qt::RightButton;
+    if (!rightPress && FQuickBarMarkOwner && FQuickBarMarkOwner->isVisible()
+        && FQuickBarMarkRect.contains(FQuickBarMarkOwner->mapFromGlobal(Global)))
+        return;
+    std::function<void()> close = std::exchange(FQuickBarClose, nullptr);
+    FQuickBar = nullptr;
+    FQuickBarMarkOwner = nullptr;
+    close();
+}
+
+void TksBarHooks::RegisterQuickBar(
+    QWidget *QuickBar, QWidget *MarkOwner, const QRect &MarkRect, std::function<void()> Close)
+{
+    TksBarHooks *hooks = Instance();
+    if (!hooks)
+        return;
+    hooks->FQuickBar = QuickBar;
+    hooks->FQuickBarMarkOwner = MarkOwner;
+    hooks->FQuickBarMarkRect = MarkRect;
+    hooks->FQuickBarClose = QuickBar ? std::move(Close) : nullptr;
+}
+
+void TksBarHooks::UnregisterQuickBar(QWidget *QuickBar)
+{
+    TksBarHooks *hooks = Instance();
+    if (hooks && hooks->FQuickBar == QuickBar) {
+        hooks->FQuickBar = nullptr;
+        hooks->FQuickBarMarkOwner = nullptr;
+        hooks->FQuickBarClose = nullptr;
+    }
+}
+
+QWidget *TksBarHooks::QuickBar()
+{
+    TksBarHooks *hooks = Instance();
+    return hooks ? hooks->FQuickBar.data() : nullptr;
 }
 
 bool TksBarHooks::ContextRequest(QWidget *Target, const QPoint &MousePoint)
 {
+    // A disabled control (the form behind the customizing form, say) offers no context menu.
+    if (!Target->isEnabled())
+        return false;
     TksBarManager *manager = FindBarManager(Target->window());
     QWidget *control = PopupLinkedControl(manager, Target);
     if (!control)

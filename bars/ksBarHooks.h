@@ -5,7 +5,9 @@
 //   - Alt pressed and released alone, or F10, puts the active form's main menu into menu mode;
 //   - item shortcuts run from anywhere in the form, Alt + a caption's accelerator selects or
 //     opens that link;
-//   - a press outside the controls in menu mode leaves menu mode (the click then goes on);
+//   - while a manager customizes behind a disabled form, clicks on its bars reach the bars;
+//   - a click outside the controls in menu mode leaves menu mode (the click then goes on);
+//   - a click or wheel turn elsewhere closes the open quick-customization bar;
 //   - a right click, the context-menu key or Shift+F10 asks the form's popup menu links.
 // The toolbar and submenu controls plug in through IksMenuModePresenter.
 
@@ -13,8 +15,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <functional>
 
 class QKeyEvent;
+class QMouseEvent;
 
 // The presentation's side of menu mode.
 class IksMenuModePresenter
@@ -27,6 +32,16 @@ public:
     virtual bool IsOverMenuChain(const QPoint &GlobalPos) const = 0;
     // The innermost control leaves menu mode; returns false when none was in it.
     virtual bool LeaveInnermostMenuMode() = 0;
+    // Whether a global point lies over an item of a control in menu mode.
+    virtual bool IsOverMenuModeItem(const QPoint &GlobalPos) const
+    {
+        Q_UNUSED(GlobalPos);
+        return false;
+    }
+    // A submenu waits for its opening delay.
+    virtual bool SubMenuOpening() const { return false; }
+    // The manager of the control in menu mode.
+    virtual TksBarManager *MenuModeManager() const { return nullptr; }
     // Alt or F10: the main menu bar enters menu mode with its first link selected.
     virtual void EnterMenuMode(TksBar *MainMenuBar) = 0;
     // An accelerator found Link: its bar enters menu mode with Link selected; with Activate
@@ -46,6 +61,17 @@ public:
 
     // Keys are swallowed while a toolbar tracks the mouse on a caption button.
     bool KeysBlocked = false;
+    // Set while the customizing drag of an item runs: clicks then never close menus.
+    bool CustomizingDrag = false;
+
+    // Open quick-customization bar: a press, release, double-click or wheel turn elsewhere than on
+    // QuickBar (or its child windows) or on MarkRect of MarkOwner (there only a right press) calls Close
+    // once.
+    static void RegisterQuickBar(
+        QWidget *QuickBar, QWidget *MarkOwner, const QRect &MarkRect, std::function<void()> Close);
+    // Forgets the registration of QuickBar (a destroyed quick bar is forgotten by itself).
+    static void UnregisterQuickBar(QWidget *QuickBar);
+    static QWidget *QuickBar();
     bool AltPressedAlone() const { return FAltPressedAlone; }
 
     // The manager keys and accelerators go to: the active form's, or the main form's when
@@ -58,15 +84,21 @@ protected:
 private:
     explicit TksBarHooks(QObject *Parent);
     bool KeyEvent(QWidget *Target, QKeyEvent *Event);
-    bool MouseEvent(QWidget *Target, QEvent *Event);
+    bool CustomizingRedirect(QWidget *Target, QMouseEvent *Event);
+    bool OutsideClick(QWidget *Target, QMouseEvent *Event);
+    void QuickBarEvent(QEvent *Event, const QPoint &Global);
     bool ContextRequest(QWidget *Target, const QPoint &MousePoint);
 
     bool FAltPressedAlone = false;
     bool FSwallowKeyUp = false;
     int FSwallowKey = 0;
     bool FInOutsideClick = false;
+    bool FInRedirect = false;
     const QEvent *FLastEvent = nullptr;
     QPointer<QWidget> FLastTarget;
+    QPointer<QWidget> FQuickBar, FQuickBarMarkOwner;
+    QRect FQuickBarMarkRect;
+    std::function<void()> FQuickBarClose;
 };
 
 // Runs the shortcut of an item of Manager's bars (the main menu first, then every visible

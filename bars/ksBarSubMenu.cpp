@@ -1059,14 +1059,55 @@ QWidget *TksMenuSystem::MenuModeControl() const
     return FBar;
 }
 
+namespace {
+
+// The control's window and the windows it owns (an open combo list, say).
+bool OverControlTree(const QWidget *Control, const QPoint &GlobalPos)
+{
+    if (!Control || !Control->isVisible())
+        return false;
+    if (QRect(Control->mapToGlobal(QPoint(0, 0)), Control->size()).contains(GlobalPos))
+        return true;
+    const QList<QWidget *> owned = Control->findChildren<QWidget *>();
+    for (const QWidget *w : owned)
+        if (w->isWindow() && w->isVisible() && w->geometry().contains(GlobalPos))
+            return true;
+    return false;
+}
+
+bool OverItem(const TCustomksBarControl *Control, const QPoint &GlobalPos)
+{
+    return Control && Control->isVisible() && Control->ItemControlAt(Control->mapFromGlobal(GlobalPos));
+}
+
+} // namespace
+
 bool TksMenuSystem::IsOverMenuChain(const QPoint &GlobalPos) const
 {
     for (TksBarSubMenuControl *m = FRoot; m; m = m->FChild)
-        if (m->isVisible() && m->geometry().contains(GlobalPos))
+        if (OverControlTree(m, GlobalPos))
             return true;
-    if (FBar && FBar->isVisible() && QRect(FBar->mapToGlobal(QPoint(0, 0)), FBar->size()).contains(GlobalPos))
-        return true;
-    return false;
+    return OverControlTree(FBar, GlobalPos);
+}
+
+bool TksMenuSystem::IsOverMenuModeItem(const QPoint &GlobalPos) const
+{
+    for (TksBarSubMenuControl *m = FRoot; m; m = m->FChild)
+        if (OverItem(m, GlobalPos))
+            return true;
+    return OverItem(FBar, GlobalPos);
+}
+
+bool TksMenuSystem::SubMenuOpening() const
+{
+    return FSubMenuTimer.IsActive() && FPendingOpen;
+}
+
+TksBarManager *TksMenuSystem::MenuModeManager() const
+{
+    if (TksBarSubMenuControl *m = InnermostMenu())
+        return m->BarManager();
+    return FBar ? FBar->BarManager() : nullptr;
 }
 
 bool TksMenuSystem::LeaveInnermostMenuMode()

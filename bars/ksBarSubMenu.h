@@ -165,6 +165,9 @@ public:
     QWidget *MenuModeControl() const override;
     bool IsOverMenuChain(const QPoint &GlobalPos) const override;
     bool LeaveInnermostMenuMode() override;
+    bool IsOverMenuModeItem(const QPoint &GlobalPos) const override;
+    bool SubMenuOpening() const override;
+    TksBarManager *MenuModeManager() const override;
     void EnterMenuMode(TksBar *MainMenuBar) override;
     void AcceleratorHit(TksBarItemLink *Link, bool Activate) override;
 

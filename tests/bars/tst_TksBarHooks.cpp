@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -25,8 +26,20 @@ struct RecordingPresenter : IksMenuModePresenter
             return false;
         ++Left;
         Control = nullptr;
+        if (HideOnLeave)
+            HideOnLeave->hide();
         return true;
     }
+    bool IsOverMenuModeItem(const QPoint &Global) const override
+    {
+        return Control && ItemRect.translated(Control->mapToGlobal(QPoint(0, 0))).contains(Global);
+    }
+    bool SubMenuOpening() const override { return Opening; }
+    TksBarManager *MenuModeManager() const override { return Manager; }
+    QRect ItemRect {10, 10, 50, 20};
+    bool Opening = false;
+    TksBarManager *Manager = nullptr;
+    QWidget *HideOnLeave = nullptr;
     void EnterMenuMode(TksBar *Bar) override { Entered = Bar; }
     void AcceleratorHit(TksBarItemLink *Link, bool Activate) override
     {
@@ -39,6 +52,33 @@ struct RecordingPresenter : IksMenuModePresenter
     TksBarItemLink *Hit = nullptr;
     bool Activated = false;
 };
+
+// Counts the mouse events that reach it.
+struct MouseSink : QWidget
+{
+    using QWidget::QWidget;
+    void mousePressEvent(QMouseEvent *) override { ++Events; }
+    void mouseReleaseEvent(QMouseEvent *) override { ++Events; }
+    void mouseDoubleClickEvent(QMouseEvent *) override { ++Events; }
+    void wheelEvent(QWheelEvent *) override { ++Events; }
+    int Events = 0;
+};
+
+// Sends a mouse event of Type with Button to W at its local point Pos.
+void SendMouse(QWidget *W, QEvent::Type Type, Qt::MouseButton Button, const QPoint &Pos)
+{
+    const Qt::MouseButtons buttons
+        = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Button);
+    QMouseEvent e(Type, QPointF(Pos), QPointF(W->mapToGlobal(Pos)), Button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(W, &e);
+}
+
+void SendWheel(QWidget *W, const QPoint &Pos)
+{
+    QWheelEvent e(QPointF(Pos), QPointF(W->mapToGlobal(Pos)), QPoint(), QPoint(0, 120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(W, &e);
+}
 
 // Keys pressed on it are remembered.
 struct KeySink : QWidget
@@ -308,6 +348,217 @@ private slots:
         QCOMPARE(f.presenter->Control, nullptr);
         QTest::keyClick(editor, Qt::Key_X);
         QCOMPARE(editor->text(), QStringLiteral("x"));
+    }
+
+    // Menu-mode chain: a tool window at (500, 300) with an item at (10, 10, 50, 20); the
+    // form's sink widget is outside it.
+    void outsideClicks_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("swallowed");
+        const int press = QEvent::MouseButtonPress, release = QEvent::MouseButtonRelease,
+                  dbl = QEvent::MouseButtonDblClick;
+        const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
+        QTest::newRow("left press outside closes, the click goes on") << press << left << "outside"
+                                                                      << "" << true << false;
+        QTest::newRow("right press outside closes") << press << right << "outside"
+                                                    << "" << true << false;
+        QTest::newRow("middle press outside closes") << press << middle << "outside"
+                                                     << "" << true << false;
+        QTest::newRow("double-click outside closes") << dbl << left << "outside"
+                                                     << "" << true << false;
+        QTest::newRow("left press on the menu keeps it") << press << left << "item"
+                                                         << "" << false << false;
+        QTest::newRow("left press on the menu's blank part keeps it") << press << left << "blank"
+                                                                      << "" << false << false;
+        QTest::newRow("left release outside closes") << release << left << "outside"
+                                                     << "" << true << false;
+        QTest::newRow("left release on an item keeps it") << release << left << "item"
+                                                          << "" << false << false;
+        QTest::newRow("left release on the menu's blank part keeps it") << release << left << "blank"
+                                                                        << "" << false << false;
+        QTest::newRow("left release outside while a submenu opens keeps it") << release << left << "outside"
+                                                                             << "opening" << false << false;
+        QTest::newRow("right release outside is swallowed") << release << right << "outside"
+                                                            << "" << false << true;
+        QTest::newRow("middle release outside is swallowed") << release << middle << "outside"
+                                                             << "" << false << true;
+        QTest::newRow("right release on the menu goes on") << release << right << "item"
+                                                           << "" << false << false;
+        QTest::newRow("customizing keeps the menus open") << press << left << "outside"
+                                                          << "customizing" << false << false;
+        QTest::newRow("designing keeps the menus open") << press << left << "outside"
+                                                        << "designing" << false << false;
+        QTest::newRow("the customizing drag keeps the menus open") << press << left << "outside"
+                                                                   << "drag" << false << false;
+        QTest::newRow("a click whose window closed with the menus is swallowed") << press << left << "outside"
+                                                                                 << "hides" << true << true;
+    }
+    void outsideClicks()
+    {
+        QFETCH(int, type);
+        QFETCH(int, button);
+        QFETCH(QString, where);
+        QFETCH(QString, state);
+        QFETCH(bool, closes);
+        QFETCH(bool, swallowed);
+        MenuForm f;
+        f.form->resize(300, 200);
+        auto *sink = new MouseSink(f.form.get());
+        sink->setGeometry(0, 0, 300, 200);
+        f.form->show();
+        MouseSink menu(nullptr);
+        menu.setWindowFlags(Qt::ToolTip);
+        menu.setGeometry(500, 300, 100, 100);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.presenter->Control = &menu;
+        f.presenter->Manager = f.manager;
+        f.presenter->Opening = state == QLatin1String("opening");
+        if (state == QLatin1String("customizing")) {
+            f.manager->SetCustomizing(true);
+            f.form->setEnabled(true); // only the menu rule is under test here
+        }
+        if (state == QLatin1String("designing"))
+            f.manager->SetDesigning(true);
+        TksBarHooks::Instance()->CustomizingDrag = state == QLatin1String("drag");
+        if (state == QLatin1String("hides"))
+            f.presenter->HideOnLeave = sink;
+
+        QWidget *target = where == QLatin1String("outside") ? static_cast<QWidget *>(sink) : &menu;
+        const QPoint pos = where == QLatin1String("item") ? QPoint(20, 15)
+            : where == QLatin1String("blank")             ? QPoint(50, 80)
+                                                          : QPoint(100, 100);
+        SendMouse(target, QEvent::Type(type), Qt::MouseButton(button), pos);
+        TksBarHooks::Instance()->CustomizingDrag = false;
+        QCOMPARE(f.presenter->Left, closes ? 1 : 0);
+        auto *sinkOrMenu = static_cast<MouseSink *>(target);
+        QCOMPARE(sinkOrMenu->Events, swallowed ? 0 : 1);
+    }
+
+    void outsideClicksRepeatUntilThePointerIsOverTheChain()
+    {
+        // Leaving the innermost control leaves its parent in menu mode: the loop goes on
+        // while the pointer is outside what remains.
+        MenuForm f;
+        auto *sink = new MouseSink(f.form.get());
+        sink->setGeometry(0, 0, 300, 200);
+        f.form->show();
+        MouseSink toolbar(nullptr), submenu(nullptr);
+        for (QWidget *w : {static_cast<QWidget *>(&toolbar), static_cast<QWidget *>(&submenu)}) {
+            w->setWindowFlags(Qt::ToolTip);
+            w->show();
+        }
+        toolbar.setGeometry(500, 100, 200, 30);
+        submenu.setGeometry(500, 130, 100, 100);
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        struct Chain : RecordingPresenter
+        {
+            bool LeaveInnermostMenuMode() override
+            {
+                if (Controls.isEmpty())
+                    return false;
+                Controls.removeLast();
+                ++Left;
+                return true;
+            }
+            QWidget *MenuModeControl() const override
+            {
+                return Controls.isEmpty() ? nullptr : Controls.last();
+            }
+            bool IsOverMenuChain(const QPoint &Global) const override
+            {
+                for (QWidget *w : Controls)
+                    if (w->geometry().contains(Global))
+                        return true;
+                return false;
+            }
+            QList<QWidget *> Controls;
+        } chain;
+        TksBarHooks::SetPresenter(&chain);
+        chain.Controls = {&toolbar, &submenu};
+        SendMouse(sink, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
+        QCOMPARE(chain.Left, 2);
+        QCOMPARE(sink->Events, 1);
+        TksBarHooks::SetPresenter(f.presenter);
+    }
+
+    void quickBarClosesOnClicksElsewhere_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("left press elsewhere") << "elsewhere"
+                                              << "left press" << true;
+        QTest::newRow("left release elsewhere") << "elsewhere"
+                                                << "left release" << true;
+        QTest::newRow("double-click elsewhere") << "elsewhere"
+                                                << "double-click" << true;
+        QTest::newRow("wheel elsewhere") << "elsewhere"
+                                         << "wheel" << true;
+        QTest::newRow("press on the quick bar") << "quick bar"
+                                                << "left press" << false;
+        QTest::newRow("wheel on the quick bar") << "quick bar"
+                                                << "wheel" << false;
+        QTest::newRow("left press on the mark") << "mark"
+                                                << "left press" << false;
+        QTest::newRow("left release on the mark") << "mark"
+                                                  << "left release" << false;
+        QTest::newRow("right press on the mark") << "mark"
+                                                 << "right press" << true;
+        QTest::newRow("left press on the toolbar beside the mark") << "toolbar"
+                                                                   << "left press" << true;
+    }
+    void quickBarClosesOnClicksElsewhere()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, what);
+        QFETCH(bool, closes);
+        MenuForm f;
+        auto *sink = new MouseSink(f.form.get());
+        sink->setGeometry(0, 0, 300, 200);
+        auto *toolbar = new MouseSink(f.form.get());
+        toolbar->setGeometry(0, 200, 300, 26);
+        f.form->resize(300, 226);
+        f.form->show();
+        auto *quick = new MouseSink(nullptr);
+        quick->setWindowFlags(Qt::ToolTip);
+        quick->setGeometry(600, 300, 120, 80);
+        quick->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        int closed = 0;
+        const QRect mark(288, 0, 12, 26);
+        TksBarHooks::RegisterQuickBar(quick, toolbar, mark, [&] { ++closed; });
+        QCOMPARE(TksBarHooks::QuickBar(), quick);
+
+        QWidget *target = where == QLatin1String("quick bar") ? static_cast<QWidget *>(quick)
+            : where == QLatin1String("elsewhere")             ? sink
+                                                              : toolbar;
+        const QPoint pos = where == QLatin1String("mark") ? mark.center() : QPoint(20, 10);
+        if (what == QLatin1String("wheel"))
+            SendWheel(target, pos);
+        else {
+            const QEvent::Type type = what.endsWith(QLatin1String("release")) ? QEvent::MouseButtonRelease
+                : what == QLatin1String("double-click")                       ? QEvent::MouseButtonDblClick
+                                                                              : QEvent::MouseButtonPress;
+            SendMouse(target, type,
+                what.startsWith(QLatin1String("right")) ? Qt::RightButton : Qt::LeftButton, pos);
+        }
+        QCOMPARE(closed, closes ? 1 : 0);
+        QCOMPARE(TksBarHooks::QuickBar(), closes ? nullptr : quick);
+        // The event itself goes on.
+        QCOMPARE(static_cast<MouseSink *>(target)->Events, 1);
+        // Closing happens once; a destroyed quick bar is forgotten.
+        SendMouse(sink, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1));
+        QCOMPARE(closed, 1);
+        delete quick;
+        QCOMPARE(TksBarHooks::QuickBar(), nullptr);
+        SendMouse(sink, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1));
+        QCOMPARE(closed, 1);
     }
 
     void keysBlockedSwallowsEverything()
