@@ -453,24 +453,25 @@ QByteArray TRegistry::ReadBinaryData(const QString &Name) const
     return Value(Name, rdBinary).Binary;
 }
 
-void TRegistry::WriteInteger(const QString &Name, qint32 Value)
+TRegValue &TRegistry::NewValue(const QString &Name, TRegDataType Type)
 {
+    // Names are matched without regard to case but kept as first written.
     TRegistryData::Key &key = WritableKey();
     key.ValueNames.insert(Name.toLower(), Name);
     TRegValue &v = key.Values[Name.toLower()];
     v = TRegValue();
-    v.Type = rdInteger;
-    v.Integer = Value;
+    v.Type = Type;
+    return v;
+}
+
+void TRegistry::WriteInteger(const QString &Name, qint32 Value)
+{
+    NewValue(Name, rdInteger).Integer = Value;
 }
 
 void TRegistry::WriteString(const QString &Name, const QString &Value)
 {
-    TRegistryData::Key &key = WritableKey();
-    key.ValueNames.insert(Name.toLower(), Name);
-    TRegValue &v = key.Values[Name.toLower()];
-    v = TRegValue();
-    v.Type = rdString;
-    v.String = Value;
+    NewValue(Name, rdString).String = Value;
 }
 
 void TRegistry::WriteBool(const QString &Name, bool Value)
@@ -480,12 +481,7 @@ void TRegistry::WriteBool(const QString &Name, bool Value)
 
 void TRegistry::WriteBinaryData(const QString &Name, const QByteArray &Value)
 {
-    TRegistryData::Key &key = WritableKey();
-    key.ValueNames.insert(Name.toLower(), Name);
-    TRegValue &v = key.Values[Name.toLower()];
-    v = TRegValue();
-    v.Type = rdBinary;
-    v.Binary = Value;
+    NewValue(Name, rdBinary).Binary = Value;
 }
 
 void TRegistry::Flush()

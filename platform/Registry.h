@@ -126,6 +126,8 @@ private:
     QString Resolve(const QString &Key) const;
     const TRegistryData::Key *CurrentKey() const;
     TRegistryData::Key &WritableKey();
+    // The value Name of the current key, reset to an empty value of Type.
+    TRegValue &NewValue(const QString &Name, TRegDataType Type);
     const TRegValue &Value(const QString &Name, TRegDataType Type) const;
 
     QString FFileName;
