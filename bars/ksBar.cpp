@@ -1,4 +1,5 @@
 #include "bars/ksBar.h"
+#include "bars/ksBarPopupMenu.h"
 
 #include "platform/Application.h"
 #include "platform/FormReader.h"
@@ -84,6 +85,7 @@ struct BuiltInRegistrations
         RegisterComponentClass<TksBarManager>();
         RegisterComponentClass<TksBarGroup>();
         RegisterComponentClass<TksBarDockControl>();
+        RegisterComponentClass<TksBarPopupMenu>();
     }
 };
 const BuiltInRegistrations builtInRegistrations;
@@ -270,6 +272,13 @@ bool TksDockControl::CanDock(TksBar *) const
 TksBarDockControl::TksBarDockControl(QWidget *AParent)
     : TksDockControl(AParent)
 { }
+
+void TksBarDockControl::Changed()
+{
+    if (FBarManager && FBarManager->Host())
+        FBarManager->Host()->DockChanged(this, dcRepaint);
+    update();
+}
 
 TksBarDockingStyle TksBarDockControl::DockingStyle() const
 {
@@ -1324,6 +1333,7 @@ TksBarManager::TksBarManager(QObject *AOwner)
     BarManagerList().FList.append(this);
     FCategories = new TksBarManagerCategories(this);
     FBars = new TksBars(this);
+    FPopupMenuLinkCollection = new TksBarPopupMenuLinks(this);
     ComputeInitialUseCount();
     FStyle = bmsEnhanced;
     FUseSystemFont = true;
@@ -1335,6 +1345,7 @@ TksBarManager::~TksBarManager()
 {
     Destroying();
     SetCustomizing(false);
+    delete std::exchange(FPopupMenuLinkCollection, nullptr);
     while (!FGroups.isEmpty())
         delete FGroups.first();
     delete std::exchange(FBars, nullptr);

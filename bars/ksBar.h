@@ -72,6 +72,11 @@ class TksBarDockControl : public TksDockControl
     Q_PROPERTY(ksBar::TksBarDockAlign Align READ Align WRITE SetAlign)
     Q_PROPERTY(bool AllowDocking READ AllowDocking WRITE SetAllowDocking)
     Q_PROPERTY(TksBarManager *BarManager READ BarManager WRITE SetBarManager)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool SunkenBorder READ SunkenBorder WRITE SetSunkenBorder)
+    Q_PROPERTY(bool UseOwnColor READ UseOwnColor WRITE SetUseOwnColor)
+    Q_PROPERTY(bool UseOwnSunkenBorder READ UseOwnSunkenBorder WRITE SetUseOwnSunkenBorder)
 
 public:
     explicit TksBarDockControl(QWidget *AParent = nullptr);
@@ -79,8 +84,50 @@ public:
     void SetAlign(TksBarDockAlign Value) { FAlign = Value; }
     TksBarDockingStyle DockingStyle() const override;
 
+    // Own colour and frame instead of the manager's DockColor and SunkenBorder: setting Color
+    // or ParentColor sets UseOwnColor, setting SunkenBorder sets UseOwnSunkenBorder.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value)
+    {
+        FColor = Value;
+        FUseOwnColor = true;
+        Changed();
+    }
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value)
+    {
+        FParentColor = Value;
+        FUseOwnColor = true;
+        Changed();
+    }
+    bool SunkenBorder() const { return FSunkenBorder; }
+    void SetSunkenBorder(bool Value)
+    {
+        FSunkenBorder = Value;
+        FUseOwnSunkenBorder = true;
+        Changed();
+    }
+    bool UseOwnColor() const { return FUseOwnColor; }
+    void SetUseOwnColor(bool Value)
+    {
+        FUseOwnColor = Value;
+        Changed();
+    }
+    bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
+    void SetUseOwnSunkenBorder(bool Value)
+    {
+        FUseOwnSunkenBorder = Value;
+        Changed();
+    }
+
 private:
+    void Changed();
     TksBarDockAlign FAlign = dalTop;
+    TColor FColor = clBtnFace;
+    bool FParentColor = false;
+    bool FSunkenBorder = false;
+    bool FUseOwnColor = false;
+    bool FUseOwnSunkenBorder = false;
 };
 
 // [SECTION] Bars
@@ -403,6 +450,9 @@ using TksBarMenuMergeEvent
 using TksBarShowPopupEvent = std::function<void(TksBarManager *Sender, TksBarItemLinks *PopupItemLinks)>;
 using TksBarClickItemEvent = std::function<void(TksBarManager *Sender, TksBarItem *ClickedItem)>;
 
+class TksBarPopupMenuLinks;
+Q_MOC_INCLUDE("bars/ksBarPopupMenu.h")
+
 class TksBarManager : public TComponent
 {
     Q_OBJECT
@@ -440,6 +490,7 @@ class TksBarManager : public TComponent
         bool MenusShowRecentItemsFirst READ MenusShowRecentItemsFirst WRITE SetMenusShowRecentItemsFirst)
     Q_PROPERTY(int MostRecentItemsPercents READ MostRecentItemsPercents WRITE SetMostRecentItemsPercents)
     Q_PROPERTY(ksBar::Sets::TksBarDockingStyles NotDocking READ NotDocking WRITE SetNotDocking)
+    Q_PROPERTY(TksBarPopupMenuLinks *PopupMenuLinks READ PopupMenuLinks)
     Q_PROPERTY(QString RegistryPath READ RegistryPath WRITE SetRegistryPath)
     Q_PROPERTY(bool ShowCloseButton READ ShowCloseButton WRITE SetShowCloseButton)
     Q_PROPERTY(bool ShowFullMenusAfterDelay READ ShowFullMenusAfterDelay WRITE SetShowFullMenusAfterDelay)
@@ -538,6 +589,8 @@ public:
     void SetMostRecentItemsPercents(int Value);
     TksBarDockingStyles NotDocking() const { return FNotDocking; }
     void SetNotDocking(TksBarDockingStyles Value) { FNotDocking = Value; }
+    // Controls of the form bound to popup menus (right click, the context-menu key, Shift+F10).
+    TksBarPopupMenuLinks *PopupMenuLinks() const { return FPopupMenuLinkCollection; }
     QString RegistryPath() const { return FRegistryPath; }
     void SetRegistryPath(const QString &Value) { FRegistryPath = Value; }
     bool ShowCloseButton() const { return FShowCloseButton; }
@@ -762,6 +815,7 @@ private:
     QList<TksBarGroup *> FGroups;
     QList<TksDockControl *> FDockControls;
     QList<QPointer<TksBarItemLinks>> FPopupMenuLinks;
+    TksBarPopupMenuLinks *FPopupMenuLinkCollection = nullptr;
     QPointer<TksBar> FMainMenuBar;
     bool FLockUpdate = false;
     bool FRebuildingDockedBars = false;

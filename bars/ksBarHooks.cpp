@@ -235,8 +235,11 @@ bool TksBarHooks::eventFilter(QObject *Watched, QEvent *Event)
     switch (Event->type()) {
     case QEvent::ContextMenu: {
         auto *ce = static_cast<QContextMenuEvent *>(Event);
-        const QPoint point = ce->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : ce->globalPos();
-        return ContextRequest(target, point);
+        const bool byKey = ce->reason() == QContextMenuEvent::Keyboard;
+        // Where the platform turns the menu key into this request, its release asks no more.
+        if (byKey)
+            FMenuKeyPending = false;
+        return ContextRequest(target, byKey ? QPoint(-1, -1) : ce->globalPos());
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -291,6 +294,12 @@ bool TksBarHooks::KeyEvent(QWidget *Target, QKeyEvent *Event)
     if (press && key == Qt::Key_F10 && (mods & kShortCutModifiers) == Qt::ShiftModifier)
         if (ContextRequest(Target, QPoint(-1, -1)))
             return true;
+    if (key == Qt::Key_Menu && !Event->isAutoRepeat()) {
+        if (press)
+            FMenuKeyPending = true;
+        else if (std::exchange(FMenuKeyPending, false) && ContextRequest(Target, QPoint(-1, -1)))
+            return true;
+    }
 
     TksBarManager *manager = FindBarManager(Target->window());
     if (!manager)

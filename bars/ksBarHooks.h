@@ -94,6 +94,7 @@ private:
     int FSwallowKey = 0;
     bool FInOutsideClick = false;
     bool FInRedirect = false;
+    bool FMenuKeyPending = false;
     const QEvent *FLastEvent = nullptr;
     QPointer<QWidget> FLastTarget;
     QPointer<QWidget> FQuickBar, FQuickBarMarkOwner;

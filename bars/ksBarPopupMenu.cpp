@@ -303,17 +303,12 @@ bool TksBarPopupMenuLinks::HandleContextRequest(QWidget *AControl, QWidget *Wind
 
 TksBarPopupMenuLinks *PopupMenuLinks(TksBarManager *Manager)
 {
-    if (!Manager)
-        return nullptr;
-    if (auto *links = Manager->findChild<TksBarPopupMenuLinks *>(QString(), Qt::FindDirectChildrenOnly))
-        return links;
-    return new TksBarPopupMenuLinks(Manager);
+    return Manager ? Manager->PopupMenuLinks() : nullptr;
 }
 
 QWidget *PopupLinkedControl(TksBarManager *Manager, QWidget *Widget)
 {
-    auto *links = Manager ? Manager->findChild<TksBarPopupMenuLinks *>(QString(), Qt::FindDirectChildrenOnly)
-                          : nullptr;
+    TksBarPopupMenuLinks *links = PopupMenuLinks(Manager);
     if (!links)
         return nullptr;
     for (QWidget *w = Widget; w; w = w->parentWidget()) {

@@ -151,7 +151,7 @@ public:
     bool HandleContextRequest(QWidget *AControl, QWidget *Window, const QPoint &MousePoint);
 };
 
-// The manager's popup menu links, created on first use.
+// The manager's popup menu links (nullptr without a manager).
 TksBarPopupMenuLinks *PopupMenuLinks(TksBarManager *Manager);
 // The links of Manager whose Control is Widget or one of its ancestors: the nearest such
 // control, or nullptr.

@@ -2,9 +2,12 @@
 // the main menu, keys routed to the control in menu mode and clicks outside it.
 
 #include "Fixture.h"
+#include "bars/ksBarControl.h"
+#include "bars/ksBarDock.h"
 #include "bars/ksBarHooks.h"
 #include "bars/ksBarPopupMenu.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -559,6 +562,59 @@ private slots:
         QCOMPARE(TksBarHooks::QuickBar(), nullptr);
         SendMouse(sink, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1));
         QCOMPARE(closed, 1);
+    }
+
+    // While customizing, the form behind the customizing form is disabled; presses and moves
+    // over its bars are given to the bars all the same.
+    void customizingRedirect_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("reachesTheBar");
+        QTest::newRow("customizing with its form shown") << "shown" << true;
+        QTest::newRow("customizing form hidden") << "hidden" << false;
+        QTest::newRow("no customizing form") << "none" << false;
+        QTest::newRow("pointer beside the bars") << "beside" << false;
+    }
+    void customizingRedirect()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, reachesTheBar);
+        QWidget form;
+        form.resize(400, 200);
+        auto *manager = new TksBarManager(&form);
+        TksBarPresentation::Install(manager);
+        TksBar *bar = manager->Bars()->Add();
+        bar->SetCaption(QStringLiteral("Standard"));
+        auto *button = new TksBarButton(&form);
+        button->SetCaption(QStringLiteral("Print"));
+        TksBarItemLink *link = bar->ItemLinks()->Add();
+        link->SetItem(button);
+        bar->SetDockingStyle(dsTop);
+        bar->SetVisible(true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QDialog dialog;
+        if (state != QLatin1String("none"))
+            manager->SetCustomizingForm(&dialog);
+        manager->SetCustomizing(true);
+        QVERIFY(!form.isEnabled());
+        if (state != QLatin1String("hidden"))
+            dialog.show();
+        QCoreApplication::processEvents();
+        auto *control = dynamic_cast<TCustomksBarControl *>(bar->Control());
+        QVERIFY(control);
+        QVERIFY(!control->isEnabled());
+        const QPoint at = state == QLatin1String("beside")
+            ? form.mapFromGlobal(control->mapToGlobal(QPoint(0, control->height() + 20)))
+            : form.mapFromGlobal(control->mapToGlobal(link->ItemRect.center()));
+        QTest::mousePress(&form, Qt::LeftButton, {}, at);
+        TksBarItemControl *selected = control->SelectedItemControl();
+        QCOMPARE(selected && selected->ItemLink() == link, reachesTheBar);
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, at);
+        // The bar is disabled again with its form.
+        QVERIFY(!control->isEnabled());
+        manager->SetCustomizing(false);
+        QVERIFY(form.isEnabled());
     }
 
     void keysBlockedSwallowsEverything()

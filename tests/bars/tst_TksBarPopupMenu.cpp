@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "bars/ksBarHooks.h"
 #include "bars/ksBarPopupMenu.h"
+#include "platform/FormReader.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -260,6 +261,76 @@ private slots:
         f.manager->SetDesigning(true);
         QVERIFY(!PopupMenuLinks(f.manager)->HandleContextRequest(editor, editor, QPoint(-1, -1)));
         QCOMPARE(f.host.Last, nullptr);
+    }
+
+    // A form definition binds its controls to popup menus through the manager's links.
+    void definitionsDeclarePopupMenuLinks()
+    {
+        RegisterComponentClass<QLineEdit>();
+        QWidget form;
+        TFormReader::Read(&form, QByteArray(R"({"children": [
+            {"class": "QLineEdit", "name": "Memo"},
+            {"class": "TksBarManager", "name": "ksBarManager",
+             "properties": {"PopupMenuLinks": [{"Control": "Memo", "PopupMenu": "pmEditor"}]}},
+            {"class": "TksBarButton", "name": "biCut", "properties": {"Caption": "Cu&t"}},
+            {"class": "TksBarPopupMenu", "name": "pmEditor",
+             "properties": {"ItemLinks": [{"Item": "biCut"}]}}]})"));
+        TksBarManager *manager = FindBarManager(&form);
+        QVERIFY(manager);
+        auto *memo = form.findChild<QLineEdit *>(QStringLiteral("Memo"));
+        auto *menu = form.findChild<TksBarPopupMenu *>(QStringLiteral("pmEditor"));
+        QCOMPARE(manager->PopupMenuLinks()->Count(), 1);
+        QCOMPARE(manager->PopupMenuLinks()->Items(0)->Control(), memo);
+        QCOMPARE(manager->PopupMenuLinks()->Items(0)->PopupMenu(), menu);
+        QCOMPARE(menu->ItemLinks()->Count(), 1);
+
+        MenuHost host;
+        manager->SetHost(&host);
+        QTimer::singleShot(0, menu, [menu] { menu->CloseUp(); });
+        QVERIFY(manager->PopupMenuLinks()->HandleContextRequest(memo, memo, memo->mapToGlobal(QPoint(3, 4))));
+        QCOMPARE(host.Last->Links, menu->ItemLinks());
+        manager->SetHost(nullptr);
+
+        // A link naming something that is no popup menu is a read error that says so.
+        QWidget broken;
+        try {
+            TFormReader::Read(&broken, QByteArray(R"({"children": [
+                {"class": "QLineEdit", "name": "Memo"},
+                {"class": "TksBarManager", "name": "ksBarManager",
+                 "properties": {"PopupMenuLinks": [{"Control": "Memo", "PopupMenu": "Memo"}]}}]})"));
+            QFAIL("read a link to a line edit as its popup menu");
+        } catch (const EReadError &e) {
+            QVERIFY2(
+                e.Message().contains(QLatin1String("is not a TksBarPopupMenu")), qPrintable(e.Message()));
+        }
+    }
+
+    // The menu key asks the links once: on its release, or when the platform turns the key
+    // into a context-menu request first, then only there.
+    void menuKeyAsksTheLinksOnce()
+    {
+        PopupFixture f;
+        auto *editor = new QLineEdit(f.form.get());
+        TksBarPopupMenuLink *link = PopupMenuLinks(f.manager)->Add();
+        link->SetControl(editor);
+        int asked = 0;
+        link->OnAction = [&](TksBarPopupMenuLink *, int &, int &, bool ByMouse, bool &Allow) {
+            ++asked;
+            QVERIFY(!ByMouse);
+            Allow = true; // consumed without a menu
+        };
+        f.form->show();
+        editor->setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        TksBarHooks::Instance();
+        QTest::keyClick(editor, Qt::Key_Menu);
+        QCOMPARE(asked, 1);
+        QTest::keyPress(editor, Qt::Key_Menu);
+        QContextMenuEvent request(
+            QContextMenuEvent::Keyboard, QPoint(0, 0), editor->mapToGlobal(QPoint(0, 0)));
+        QCoreApplication::sendEvent(editor, &request);
+        QTest::keyRelease(editor, Qt::Key_Menu);
+        QCOMPARE(asked, 2);
     }
 
     void contextRequestsReachTheLinks()

@@ -7,6 +7,7 @@
 #include "bars/ksBarHint.h"
 #include "bars/ksBarSubMenu.h"
 
+#include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
 
@@ -337,6 +338,52 @@ private slots:
         QApplication::sendEvent(control, &leave);
         QVERIFY(!hints.Window()->isVisible());
         hints.PointerPos = [] { return QCursor::pos(); };
+    }
+
+    void rightClickOnALinkedControlClosesTheMenusThenShowsItsPopup()
+    {
+        Form f;
+        f.manager->SetStyle(bmsStandard);
+        auto *editor = new QLineEdit(f.form.get());
+        editor->setGeometry(300, 150, 150, 24);
+        editor->show();
+        auto *popup = new TksBarPopupMenu(f.form.get());
+        auto *cut = new TksBarButton(f.form.get());
+        cut->SetCaption(QStringLiteral("Cu&t"));
+        popup->ItemLinks()->Add()->SetItem(cut);
+        TksBarPopupMenuLink *link = f.manager->PopupMenuLinks()->Add();
+        link->SetControl(editor);
+        link->SetPopupMenu(popup);
+        f.ClickOnBar(0);
+        QVERIFY(Form::Menu(f.file));
+
+        bool menusClosedFirst = false, popupShown = false;
+        QPoint shownAt;
+        auto inspect = [&] {
+            menusClosedFirst = !Form::Menu(f.file) && !TksMenuSystem::Instance().MenuModeBar();
+            auto *menu = dynamic_cast<TksBarSubMenuControl *>(popup->ItemLinks()->BarControl());
+            popupShown = menu && menu->isVisible();
+            shownAt = menu ? menu->RequestedPos() : QPoint();
+            popup->CloseUp();
+        };
+        QTimer::singleShot(0, popup, inspect);
+        // Through the window, as the system delivers it: Qt follows the press with the
+        // context-menu request.
+        QTest::mouseClick(
+            f.form->windowHandle(), Qt::RightButton, {}, editor->mapTo(f.form.get(), QPoint(5, 6)));
+        QVERIFY(menusClosedFirst);
+        QVERIFY(popupShown);
+        QCOMPARE(shownAt, editor->mapToGlobal(QPoint(5, 6)));
+        QCOMPARE(f.State(), QStringLiteral("none"));
+
+        // The context-menu key in the editor: at its caret.
+        editor->setFocus();
+        popupShown = false;
+        QTimer::singleShot(0, popup, inspect);
+        QTest::keyClick(editor, Qt::Key_Menu);
+        QVERIFY(popupShown);
+        QCOMPARE(
+            shownAt, editor->mapToGlobal(editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().topLeft()));
     }
 
     void submenuOpensAndClosesAfterTheDelay()
