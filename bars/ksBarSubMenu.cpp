@@ -284,6 +284,13 @@ void TksBarSubMenuControl::SetExpandState(int Value)
 {
     if (FExpandState == Value)
         return;
+    // Text being typed into an edit item keeps the menu as it is.
+    if (Value == 1) {
+        const QList<TksBarItemControl *> controls = ItemControls();
+        for (TksBarItemControl *c : controls)
+            if (c->IsEditing())
+                return;
+    }
     FExpandState = Value;
     FExpandTimer.Stop();
     TksBarManager *m = BarManager();
@@ -663,6 +670,14 @@ void TksBarSubMenuControl::mouseMoveEvent(QMouseEvent *Event)
     FinishAnimation();
     const QPoint pos = Event->position().toPoint();
     TksMenuSystem &system = TksMenuSystem::Instance();
+    // The pointer travelled here from the opening item, maybe across others: this menu stays,
+    // and the item that opened it is the selected one again.
+    system.KeepSubMenu(this);
+    if (auto *parent = qobject_cast<TksBarSubMenuControl *>(FParentControl.data());
+        parent && FOpener && parent->FSelected != FOpener && TksBarItemControl::IsLive(FOpener)) {
+        parent->SetSelectedItemControl(FOpener);
+        parent->update();
+    }
     // Expand button.
     if (FLayout.ExpandButtonShown) {
         const bool over = FLayout.ExpandButtonRect.contains(pos);
@@ -695,6 +710,8 @@ void TksBarSubMenuControl::mouseMoveEvent(QMouseEvent *Event)
     if (dir)
         return;
     TksBarItemControl *at = ItemControlAt(pos);
+    if (FChild && at && at == FChild->FOpener)
+        system.KeepSubMenu(FChild);
     if (at == FSelected || (!at && FChild))
         return;
     SetSelectedItemControl(at && at->CanSelect() ? at : nullptr);
@@ -963,6 +980,19 @@ void TksMenuSystem::CloseSubMenuDelayed(TksBarSubMenuControl *Menu)
     FPendingOpen = nullptr;
     FPendingClose = Menu;
     FSubMenuTimer.Start(SubMenuDelay);
+}
+
+void TksMenuSystem::KeepSubMenu(TksBarSubMenuControl *Menu)
+{
+    if (!FPendingClose || !FSubMenuTimer.IsActive())
+        return;
+    for (TksBarSubMenuControl *m = Menu; m;
+         m = qobject_cast<TksBarSubMenuControl *>(m->FParentControl.data()))
+        if (m == FPendingClose) {
+            FSubMenuTimer.Stop();
+            FPendingClose = nullptr;
+            return;
+        }
 }
 
 void TksMenuSystem::CloseMenu(TksBarSubMenuControl *Menu)

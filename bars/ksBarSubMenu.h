@@ -155,6 +155,9 @@ public:
     TksBarSubMenuControl *OpenSubMenu(TksBarItemControl *Opener, bool ByKeyboard, bool Animate = true);
     void OpenSubMenuDelayed(TksBarItemControl *Opener);
     void CloseSubMenuDelayed(TksBarSubMenuControl *Menu);
+    // The pointer reached Menu (or went back to its item): a close pending for it or for a menu
+    // it opened from is called off.
+    void KeepSubMenu(TksBarSubMenuControl *Menu);
     TksDelay &SubMenuTimer() { return FSubMenuTimer; }
     void CloseMenu(TksBarSubMenuControl *Menu);
     // Closes every menu and leaves menu mode.

@@ -228,6 +228,40 @@ private slots:
         QCOMPARE(Form::Menu(f.file)->ItemLinks()->ShownLinks().size(), 6);
     }
 
+    void selectionIdleMakesTheExpandButtonHotUnlessAnItemIsEdited()
+    {
+        Form f;
+        f.manager->SetStyle(bmsEnhanced);
+        auto *find = new TksBarEdit(f.form.get());
+        find->SetCaption(QStringLiteral("Find"));
+        f.file->ItemLinks()->Insert(0)->SetItem(find);
+        for (int i = 4; i < 7; ++i)
+            f.file->ItemLinks()->Items(i)->SetMostRecentlyUsed(false);
+        f.ClickOnBar(0);
+        TksBarSubMenuControl *menu = Form::Menu(f.file);
+        QVERIFY(menu->Layout().ExpandButtonShown);
+        menu->SelectLink(f.file->ItemLinks()->Items(1));
+        QVERIFY(menu->SelectionExpandTimer().IsActive());
+        QCOMPARE(menu->SelectionExpandTimer().Interval(), 4000);
+        menu->SelectionExpandTimer().Fire();
+        QCOMPARE(menu->ExpandState(), 1);
+        QVERIFY(menu->ExpandTimer().IsActive());
+        Form::Move(menu, f.file->ItemLinks()->Items(1)->ItemRect.center() + QPoint(0, 1));
+        QCOMPARE(menu->ExpandState(), 0);
+
+        // While the edit item is edited, neither the pointer nor the idle timer turn it hot.
+        menu->SelectLink(f.file->ItemLinks()->Items(0));
+        auto *editor = dynamic_cast<TksBarWinControl *>(menu->SelectedItemControl());
+        QVERIFY(editor);
+        editor->EnterEditing();
+        QVERIFY(editor->IsEditing());
+        menu->SelectionExpandTimer().Fire();
+        QCOMPARE(menu->ExpandState(), 0);
+        Form::Move(menu, menu->Layout().ExpandButtonRect.center());
+        QCOMPARE(menu->ExpandState(), 0);
+        editor->LeaveEditing(false);
+    }
+
     void standardLookShowsEveryLink()
     {
         Form f;
@@ -415,6 +449,47 @@ private slots:
         timer.Fire();
         QVERIFY(!Form::Menu(recent));
         QVERIFY(Form::Menu(f.file));
+    }
+
+    void pointerTravellingToTheSubmenuKeepsIt_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("across an item into the submenu") << "across, into" << true;
+        QTest::newRow("across an item and back to its opener") << "across, back" << true;
+        QTest::newRow("across an item, resting there") << "across" << false;
+    }
+    void pointerTravellingToTheSubmenuKeepsIt()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, stays);
+        Form f;
+        f.manager->SetStyle(bmsStandard);
+        auto *recent = new TksBarSubItem(f.form.get());
+        recent->SetCaption(QStringLiteral("&Recent"));
+        f.file->ItemLinks()->Insert(1)->SetItem(recent);
+        auto *doc = new TksBarButton(f.form.get());
+        doc->SetCaption(QStringLiteral("Doc"));
+        recent->ItemLinks()->Add()->SetItem(doc);
+        f.ClickOnBar(0);
+        TksBarSubMenuControl *menu = Form::Menu(f.file);
+        const QRect opener = f.file->ItemLinks()->Items(1)->ItemRect;
+        Form::Move(menu, opener.center());
+        TksDelay &timer = TksMenuSystem::Instance().SubMenuTimer();
+        timer.Fire();
+        TksBarSubMenuControl *child = Form::Menu(recent);
+        QVERIFY(child);
+        // Diagonally down and right: across the next item on the way.
+        Form::Move(menu, f.file->ItemLinks()->Items(2)->ItemRect.center());
+        QVERIFY(timer.IsActive());
+        if (route.endsWith(QLatin1String("into")))
+            Form::Move(child, recent->ItemLinks()->Items(0)->ItemRect.center());
+        else if (route.endsWith(QLatin1String("back")))
+            Form::Move(menu, opener.center());
+        timer.Fire();
+        QCOMPARE(Form::Menu(recent) != nullptr, stays);
+        if (stays)
+            QCOMPARE(menu->SelectedLink(), f.file->ItemLinks()->Items(1));
     }
 };
 
