@@ -2,11 +2,18 @@
 
 #include "bars/ksBar.h"
 #include "bars/ksBarDock.h"
+#include "bars/ksBarHint.h"
+#include "bars/ksBarHooks.h"
 #include "bars/ksBarPainter.h"
+#include "bars/ksBarQuickControl.h"
+#include "bars/ksBarStrs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -26,10 +33,13 @@ QList<TCustomksBarControl *> &LiveBarControls()
     return live;
 }
 
-// Caption buttons of the main menu bar (the system's menu button size, less its margins).
-constexpr int SysButtonWidth = 17;
-constexpr int SysButtonHeight = 15;
 constexpr int SizeGripSize = 16;
+
+bool AnyControlInMenuMode()
+{
+    IksMenuModePresenter *presenter = TksBarHooks::Presenter();
+    return presenter && presenter->MenuModeControl();
+}
 
 TksBarItemControl *ControlOf(const TksBarItemLink *Link)
 {
@@ -294,6 +304,8 @@ TksBarPresentation *TksBarControl::Presentation() const
 
 TksBarControl::~TksBarControl()
 {
+    if (FMarkState == 2)
+        TksBarQuickControl::Close(this);
     if (FPresentation && FDockControl)
         FPresentation->RemoveBarControl(FDockControl, this, false);
     if (FPresentation && FPresentation->DraggedControl() == this)
@@ -363,10 +375,48 @@ void TksBarControl::SetMarkState(int Value)
 {
     if (FMarkState == Value)
         return;
-    FMarkState = Value;
+    const int old = std::exchange(FMarkState, Value);
     update(MarkRect());
     if (FFloating)
         FFloating->update();
+    if (Value != 1)
+        FMarkTimer.Stop();
+    if (Value == 2) {
+        TksBarHints::Instance().HideHint();
+        TksBarQuickControl::Open(this);
+    } else if (old == 2) {
+        TksBarQuickControl::Close(this);
+    }
+}
+
+void TksBarControl::MarkEntered()
+{
+    TksBarManager *manager = BarManager();
+    if (FMarkState != 0 || !manager || manager->Style() == bmsStandard || AnyControlInMenuMode())
+        return;
+    SetMarkState(1);
+    TksBarHints::Instance().UpdateHint(manager, true, ksBarStrs::sksMoreButtons);
+    // A floating caption sends no leave of its own: the timer notices the pointer going.
+    if (FDockingStyle == dsNone)
+        FMarkTimer.Start(MarkTimerInterval);
+}
+
+void TksBarControl::OnMarkTimer()
+{
+    if (FMarkState != 1) {
+        FMarkTimer.Stop();
+        return;
+    }
+    bool over = false;
+    if (FFloating && FFloating->isVisible() && isVisible()) {
+        const QRect mark = FFloating->MarkRect();
+        over = !mark.isEmpty()
+            && mark.contains(FFloating->mapFromGlobal(TksBarHints::Instance().PointerPos()));
+    }
+    if (!over) {
+        FMarkTimer.Stop();
+        SetMarkState(0);
+    }
 }
 
 void TksBarControl::SetCloseButtonState(int Value)
@@ -407,6 +457,7 @@ void TksBarControl::ShowDocked(TksDockControl *Dock, TksBarDockingStyle Side, co
 {
     if (!Dock || !FPresentation)
         return;
+    WatchMdiArea();
     ++PlacementLock;
     SetSideState(Dock, Side);
     FPresentation->AddBarControl(Dock, this, ScreenPos, true);
@@ -416,6 +467,7 @@ void TksBarControl::ShowDocked(TksDockControl *Dock, TksBarDockingStyle Side, co
 
 void TksBarControl::ShowFloating(const QPoint &Pos, bool)
 {
+    WatchMdiArea();
     ++PlacementLock;
     SetSideState(nullptr, dsNone);
     const QSize client = SizeForLength(
@@ -454,6 +506,7 @@ void TksBarControl::BarControlChanged(TksBarControlChange Change)
 
 void TksBarControl::Rebuild()
 {
+    WatchMdiArea();
     Recalculate();
 }
 
@@ -548,8 +601,11 @@ TksLineParams TksBarControl::LineParams(TksBarDockingStyle Side, bool Cut) const
     const int bh = manager ? manager->ButtonHeight() : 22;
     p.EmptyAlong = vertical ? bh : bw;
     p.EmptyAcross = vertical ? bw : bh;
-    if (FBar && FBar->IsMainMenu() && manager && manager->ShowCloseButton()) {
-        p.SysAlong = vertical ? SysButtonHeight : SysButtonWidth;
+    if (FBar && FBar->IsMainMenu() && manager && (manager->ShowCloseButton() || MdiButtonsShown())) {
+        // Three buttons side by side, the close button 2 pixels apart from the other two.
+        const int count = MdiButtonsShown() ? 3 : 1;
+        const int length = count * SysButtonWidth + (count == 3 ? 2 : 0);
+        p.SysAlong = vertical ? count * SysButtonHeight + (count == 3 ? 2 : 0) : length;
         p.SysAcross = vertical ? SysButtonWidth : SysButtonHeight;
     }
     return p;
@@ -737,10 +793,52 @@ QRect TksBarControl::SizeGripRect() const
     return QRect(width() - SizeGripSize, height() - SizeGripSize, SizeGripSize, SizeGripSize);
 }
 
-QRect TksBarControl::CloseButtonRect() const
+QMdiSubWindow *TksBarControl::ActiveMdiChild() const
+{
+    return FMdiArea ? FMdiArea->currentSubWindow() : nullptr;
+}
+
+bool TksBarControl::MdiButtonsShown() const
+{
+    if (!FBar || !FBar->IsMainMenu())
+        return false;
+    QMdiSubWindow *child = ActiveMdiChild();
+    return child && child->isMaximized() && child->windowFlags().testFlag(Qt::WindowSystemMenuHint);
+}
+
+void TksBarControl::WatchMdiArea()
 {
     TksBarManager *manager = BarManager();
-    if (!FBar || !FBar->IsMainMenu() || !manager || !manager->ShowCloseButton() || !FItemLinks)
+    QWidget *form = manager ? manager->OwnerForm() : nullptr;
+    if (!FBar || !FBar->IsMainMenu() || !form || FMdiArea)
+        return;
+    FMdiArea = form->findChild<QMdiArea *>();
+    if (!FMdiArea)
+        return;
+    // Activation and the child's window state decide whether the buttons show.
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *Child) {
+        if (Child)
+            Child->installEventFilter(this);
+        BarControlChanged(bccDeferredRelayout);
+    });
+    for (QMdiSubWindow *child : FMdiArea->subWindowList())
+        child->installEventFilter(this);
+}
+
+bool TksBarControl::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::WindowStateChange && qobject_cast<QMdiSubWindow *>(Watched))
+        BarControlChanged(bccDeferredRelayout);
+    return TCustomksBarControl::eventFilter(Watched, Event);
+}
+
+QRect TksBarControl::SysButtonRect(TSysButton Button) const
+{
+    TksBarManager *manager = BarManager();
+    if (!FBar || !FBar->IsMainMenu() || !manager || !FItemLinks)
+        return {};
+    const bool mdi = MdiButtonsShown();
+    if (!mdi && (!manager->ShowCloseButton() || Button != sbClose))
         return {};
     const QRect client = contentsRect();
     const bool vertical = IsVertical();
@@ -749,9 +847,33 @@ QRect TksBarControl::CloseButtonRect() const
         vertical ? client.height() : client.width(), vertical ? client.width() : client.height());
     if (a.SysRect.isNull())
         return {};
-    const QRect r = a.SysRect;
+    // Along/across of the whole group; each button is placed inside it.
+    const QRect g = a.SysRect;
+    const int step = vertical ? SysButtonHeight : SysButtonWidth;
+    const int index = mdi ? int(Button) : 0;
+    const int along = g.left() + index * step + (index == 2 ? 2 : 0);
+    const QRect r(along, g.top(), step, g.height());
     return vertical ? QRect(client.left() + r.top(), client.top() + r.left(), r.height(), r.width())
                     : r.translated(client.topLeft());
+}
+
+bool TksBarControl::SysButtonEnabled(TSysButton Button) const
+{
+    QMdiSubWindow *child = MdiButtonsShown() ? ActiveMdiChild() : nullptr;
+    if (!child || Button == sbRestore)
+        return true;
+    const Qt::WindowFlags flags = child->windowFlags();
+    if (Button == sbMinimize)
+        return flags.testFlag(Qt::WindowMinimizeButtonHint);
+    return flags.testFlag(Qt::WindowCloseButtonHint);
+}
+
+int TksBarControl::SysButtonAt(const QPoint &Pos) const
+{
+    for (TSysButton b : {sbMinimize, sbRestore, sbClose})
+        if (SysButtonRect(b).contains(Pos))
+            return b;
+    return -1;
 }
 
 QPoint TksBarControl::GrabOffset(TksBarDockingStyle Side)
@@ -789,7 +911,7 @@ TksBarControl::THitTest TksBarControl::HitTest(const QPoint &Pos) const
     TksBarManager *manager = BarManager();
     if (MarkIsButton() && MarkRect().contains(Pos))
         return htMark;
-    if (CloseButtonRect().contains(Pos))
+    if (SysButtonAt(Pos) >= 0)
         return htSysButton;
     if (TksBarItemControl *c = ItemControlAt(Pos)) {
         if ((manager && manager->IsCustomizing()) || c->CanSelect())
@@ -966,24 +1088,33 @@ void TksBarControl::paintEvent(QPaintEvent *)
     const QRect mark = MarkRect();
     if (!mark.isEmpty())
         Mark(&p, mark, style, FMarkState, FTruncated, IsVertical(), bg);
-    const QRect close = CloseButtonRect();
-    if (!close.isEmpty()) {
-        TksButtonState s;
-        s.Selected = FCloseButtonState == 1;
-        s.Pressed = FCloseButtonState == 2;
-        if (style == bmsFlat || manager->FlatCloseButton())
-            ButtonFrame(&p, close, style, s, bg);
-        else {
-            p.fillRect(close, Sys(clBtnFace));
-            if (s.Pressed)
-                SunkenOuter(&p, close);
-            else
-                RaisedEdge(&p, close);
-        }
-        p.setPen(QPen(Sys(clBtnText), 2));
-        const QRect x = close.adjusted(5, 4, -5, -4).translated(s.Pressed && style != bmsFlat ? 1 : 0, 0);
-        p.drawLine(x.topLeft(), x.bottomRight());
-        p.drawLine(x.bottomLeft(), x.topRight());
+    const bool mdi = MdiButtonsShown();
+    for (TSysButton b : {sbMinimize, sbRestore, sbClose}) {
+        const QRect r = SysButtonRect(b);
+        if (r.isEmpty())
+            continue;
+        const bool pressed = FSysPressed == b && FSysDown;
+        const bool hot = !pressed && (FSysHot == b || (FSysPressed == b && !FSysDown));
+        const bool flatFrame = style == bmsFlat || (!mdi && manager->FlatCloseButton());
+        CaptionButton(&p, r, TksCaptionButtonKind(b), flatFrame, pressed, !SysButtonEnabled(b));
+        if (style == bmsFlat)
+            ksBarPainter::Frame(&p, r, bg);
+        else if (flatFrame && pressed)
+            SunkenOuter(&p, r);
+        else if (flatFrame && hot)
+            RaisedInner(&p, r);
+        else if (flatFrame)
+            ksBarPainter::Frame(&p, r, bg);
+    }
+    if (FEditSizingEdge != 0) {
+        // The new width as an inverted outline, 2 pixels wide.
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        const QRect r = EditSizingRect();
+        for (const QRect &band :
+            {QRect(r.left(), r.top(), r.width(), 2), QRect(r.left(), r.bottom() - 1, r.width(), 2),
+                QRect(r.left(), r.top() + 2, 2, r.height() - 4),
+                QRect(r.right() - 1, r.top() + 2, 2, r.height() - 4)})
+            p.fillRect(band, Qt::white);
     }
 }
 
@@ -994,21 +1125,41 @@ void TksBarControl::mousePressEvent(QMouseEvent *Event)
     const QPoint pos = Event->position().toPoint();
     TksBarManager *manager = BarManager();
     if (Event->button() == Qt::RightButton) {
-        if (manager && !manager->IsCustomizing() && FItemLinks)
+        if (manager && !manager->IsCustomizing() && FItemLinks) {
+            if (IksMenuModePresenter *presenter = TksBarHooks::Presenter())
+                while (presenter->MenuModeControl() && presenter->LeaveInnermostMenuMode()) { }
             manager->DoShowToolbarsPopup(nullptr);
+        }
         return;
     }
     if (Event->button() != Qt::LeftButton)
         return;
+    if (manager && manager->IsCustomizing()) {
+        if (const int edge = EditSizingEdge(pos)) {
+            auto *edit = static_cast<TksBarEditControl *>(SelectedItemControl());
+            FEditSizingEdge = edge;
+            FEditSizingStartX = pos.x();
+            FEditSizingStartWidth = FEditSizingWidth = edit->ItemLink()->Width();
+            FEditSizingItemRect = edit->ItemRect();
+            update();
+            return;
+        }
+    }
     switch (HitTest(pos)) {
     case htMark:
         SetMarkState(FMarkState == 2 ? 1 : 2);
         if (OnMarkClick)
             OnMarkClick();
         return;
-    case htSysButton:
-        SetCloseButtonState(2);
+    case htSysButton: {
+        const int b = SysButtonAt(pos);
+        if (!SysButtonEnabled(TSysButton(b)))
+            return;
+        FSysPressed = b;
+        FSysDown = true;
+        update(SysButtonRect(TSysButton(b)));
         return;
+    }
     case htCaption:
         if (FDockingStyle != dsNone && FPresentation) {
             TakeGrabProportions(pos);
@@ -1016,33 +1167,96 @@ void TksBarControl::mousePressEvent(QMouseEvent *Event)
         }
         return;
     default:
-        TCustomksBarControl::mousePressEvent(Event);
+        break;
     }
+    // A click on a toolbar's item puts the bar into menu mode; a sub item enters it by
+    // itself as it opens its menu, and an editor or a drop-down part keeps out of it.
+    TksBarItemControl *at = ItemControlAt(pos);
+    auto *button = dynamic_cast<TksBarButtonControl *>(at);
+    const bool onDropDownPart = button && button->IsDropDown() && button->DropDownRect().contains(pos);
+    IksMenuModePresenter *presenter = TksBarHooks::Presenter();
+    if (presenter && button && !onDropDownPart && button->GetEnabled() && manager && !manager->IsCustomizing()
+        && presenter->MenuModeControl() != this)
+        presenter->AcceleratorHit(button->ItemLink(), false);
+    TCustomksBarControl::mousePressEvent(Event);
 }
 
 void TksBarControl::mouseMoveEvent(QMouseEvent *Event)
 {
     const QPoint pos = Event->position().toPoint();
-    if (FCloseButtonState > 0 && (Event->buttons() & Qt::LeftButton)) {
-        SetCloseButtonState(CloseButtonRect().contains(pos) ? 2 : 1);
+    if (FEditSizingEdge != 0) {
+        const int dx = pos.x() - FEditSizingStartX;
+        const int width = std::clamp(FEditSizingStartWidth + (FEditSizingEdge > 0 ? dx : -dx), 20, 600);
+        if (width != FEditSizingWidth) {
+            FEditSizingWidth = width;
+            update();
+        }
         return;
     }
+    if (FSysPressed >= 0) {
+        const bool down = SysButtonRect(TSysButton(FSysPressed)).contains(pos);
+        if (down != FSysDown) {
+            FSysDown = down;
+            update(SysButtonRect(TSysButton(FSysPressed)));
+        }
+        return;
+    }
+    TksBarManager *manager = BarManager();
+    if (manager && manager->IsCustomizing()) {
+        if (EditSizingEdge(pos) != 0)
+            setCursor(Qt::SplitHCursor);
+        else
+            unsetCursor();
+    }
     const THitTest hit = HitTest(pos);
-    if (FMarkState != 2)
-        SetMarkState(hit == htMark ? 1 : 0);
-    if (!(Event->buttons() & Qt::LeftButton))
-        SetCloseButtonState(hit == htSysButton ? 1 : 0);
+    if (FMarkState != 2) {
+        if (hit == htMark)
+            MarkEntered();
+        else if (FMarkState == 1) {
+            SetMarkState(0);
+            // The hint of an item the pointer moved onto was asked for already.
+            if (!ItemControlAt(pos) && manager)
+                TksBarHints::Instance().UpdateHint(manager, false);
+        }
+    }
+    const int hot = hit == htSysButton ? SysButtonAt(pos) : -1;
+    if (hot != FSysHot) {
+        FSysHot = hot;
+        update();
+    }
     TCustomksBarControl::mouseMoveEvent(Event);
 }
 
 void TksBarControl::mouseReleaseEvent(QMouseEvent *Event)
 {
-    if (FCloseButtonState == 2) {
-        const bool on = CloseButtonRect().contains(Event->position().toPoint());
-        SetCloseButtonState(0);
-        if (on)
-            if (TksBarManager *manager = BarManager())
-                manager->DoCloseButtonClick();
+    const QPoint pos = Event->position().toPoint();
+    if (FEditSizingEdge != 0) {
+        FEditSizingEdge = 0;
+        TksBarItemControl *selected = SelectedItemControl();
+        TksBarItemLink *link = selected ? selected->ItemLink() : nullptr;
+        update();
+        if (link && FEditSizingWidth != FEditSizingStartWidth)
+            link->SetUserWidth(FEditSizingWidth);
+        return;
+    }
+    if (FSysPressed >= 0) {
+        const auto button = TSysButton(std::exchange(FSysPressed, -1));
+        const bool on = SysButtonRect(button).contains(pos);
+        FSysDown = false;
+        update();
+        if (!on)
+            return;
+        if (MdiButtonsShown()) {
+            QMdiSubWindow *child = ActiveMdiChild();
+            if (button == sbMinimize)
+                child->showMinimized();
+            else if (button == sbRestore)
+                child->showNormal();
+            else
+                child->close();
+        } else if (TksBarManager *manager = BarManager()) {
+            manager->DoCloseButtonClick();
+        }
         return;
     }
     TCustomksBarControl::mouseReleaseEvent(Event);
@@ -1061,16 +1275,34 @@ void TksBarControl::mouseDoubleClickEvent(QMouseEvent *Event)
         SetMarkState(FMarkState == 2 ? 1 : 2);
         return;
     }
+    if (HitTest(pos) == htSysButton) {
+        mousePressEvent(Event);
+        return;
+    }
     TCustomksBarControl::mouseDoubleClickEvent(Event);
 }
 
 void TksBarControl::leaveEvent(QEvent *Event)
 {
-    if (FMarkState == 1)
+    if (FMarkState == 1) {
         SetMarkState(0);
+        if (TksBarManager *manager = BarManager())
+            TksBarHints::Instance().UpdateHint(manager, false);
+    }
     if (FCloseButtonState == 1)
         SetCloseButtonState(0);
+    if (FSysHot >= 0) {
+        FSysHot = -1;
+        update();
+    }
     TCustomksBarControl::leaveEvent(Event);
+}
+
+void TksBarControl::hideEvent(QHideEvent *Event)
+{
+    TCustomksBarControl::hideEvent(Event);
+    if (FMarkState == 2)
+        SetMarkState(0);
 }
 
 void TksBarControl::resizeEvent(QResizeEvent *Event)
@@ -1086,6 +1318,37 @@ void TksBarControl::moveEvent(QMoveEvent *Event)
     StorePosition();
 }
 
+// [SECTION] TksBarControl: edit width in customizing mode
+
+int TksBarControl::EditSizingEdge(const QPoint &Pos) const
+{
+    TksBarManager *manager = BarManager();
+    auto *edit = dynamic_cast<TksBarEditControl *>(SelectedItemControl());
+    if (!manager || !manager->IsCustomizing() || !edit || IsVertical())
+        return 0;
+    const QRect r = edit->ItemRect();
+    if (r.isEmpty() || Pos.y() < r.top() || Pos.y() > r.bottom())
+        return 0;
+    if (std::abs(Pos.x() - r.right()) <= EditSizingZone)
+        return 1;
+    if (std::abs(Pos.x() - r.left()) <= EditSizingZone)
+        return -1;
+    return 0;
+}
+
+QRect TksBarControl::EditSizingRect() const
+{
+    if (FEditSizingEdge == 0)
+        return {};
+    QRect r = FEditSizingItemRect;
+    const int delta = FEditSizingWidth - FEditSizingStartWidth;
+    if (FEditSizingEdge > 0)
+        r.setRight(r.right() + delta);
+    else
+        r.setLeft(r.left() - delta);
+    return r;
+}
+
 // [SECTION] TksBarFloatingWindow
 
 TksBarFloatingWindow::TksBarFloatingWindow(TksBarControl *AControl, QWidget *AOwnerForm)
@@ -1096,6 +1359,32 @@ TksBarFloatingWindow::TksBarFloatingWindow(TksBarControl *AControl, QWidget *AOw
     setMouseTracking(true);
     setWindowTitle(AControl->Bar() ? AControl->Bar()->Caption() : QString());
     setMinimumSize(10, 10);
+}
+
+QFont TksBarFloatingWindow::SmallCaptionFont()
+{
+    // The desktop's font for small window titles when its theme names one; otherwise the
+    // system font a point smaller, as small captions are.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    if (font == QApplication::font()) {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(std::max(1.0, font.pointSizeF() - 1));
+        else
+            font.setPixelSize(std::max(1, font.pixelSize() - 1));
+    }
+    font.setBold(true);
+    return font;
+}
+
+QFont TksBarFloatingWindow::CaptionFont(const TksBarManager *Manager, const QFont &BarFont)
+{
+    QFont font = SmallCaptionFont();
+    if (!Manager || Manager->UseSystemFont())
+        return font;
+    const int height = QFontInfo(font).pixelSize();
+    font.setFamily(BarFont.family());
+    font.setPixelSize(std::max(11, height));
+    return font;
 }
 
 QMargins TksBarFloatingWindow::Frame(TksBarManagerStyle Style)
@@ -1246,11 +1535,7 @@ void TksBarFloatingWindow::paintEvent(QPaintEvent *)
         text.setRight(mark.left() - 1);
     else if (!close.isEmpty())
         text.setRight(close.left() - 1);
-    QFont font = FControl->BarFont();
-    font.setBold(true);
-    if (font.pixelSize() > 0 && font.pixelSize() < 11)
-        font.setPixelSize(11);
-    p.setFont(font);
+    p.setFont(CaptionFont(FControl->BarManager(), FControl->BarFont()));
     p.setPen(Sys(clCaptionText));
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         FControl->Bar() ? FControl->Bar()->Caption() : QString());
@@ -1325,8 +1610,10 @@ void TksBarFloatingWindow::mouseMoveEvent(QMouseEvent *Event)
     if (!(Event->buttons() & Qt::LeftButton)) {
         const THit hit = HitTest(pos);
         FControl->SetCloseButtonState(hit == fhClose ? 1 : 0);
-        if (FControl->MarkState() != 2)
-            FControl->SetMarkState(hit == fhMark ? 1 : 0);
+        if (hit == fhMark)
+            FControl->MarkEntered();
+        else if (FControl->MarkState() == 1)
+            FControl->SetMarkState(0);
         switch (hit) {
         case fhLeft:
         case fhRight:

@@ -14,6 +14,7 @@
 
 #include "bars/ksBarItemControls.h"
 #include "bars/ksBarLayout.h"
+#include "bars/ksBarTimers.h"
 #include "bars/ksBarTypes.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QTimer;
 class TksBarFloatingWindow;
 class TksBarPresentation;
@@ -117,8 +120,15 @@ public:
     int PlacementLock = 0;
     bool Truncated() const { return FTruncated; }
     void SetTruncated(bool Value) { FTruncated = Value; }
+    // 0 normal, 1 hot, 2 dropped: entering 2 opens the quick-customization bar below the mark
+    // (TksBarQuickControl), leaving it closes that bar.
     int MarkState() const { return FMarkState; }
     void SetMarkState(int Value);
+    // The pointer came onto the mark: it turns hot and asks for its hint; a floating bar then
+    // watches with MarkTimer until the pointer has left the mark or the bar is hidden.
+    void MarkEntered();
+    TksDelay &MarkTimer() { return FMarkTimer; }
+    static constexpr int MarkTimerInterval = 50;
     int CloseButtonState() const { return FCloseButtonState; }
     void SetCloseButtonState(int Value);
     bool InDragMode() const { return FDragMode; }
@@ -155,7 +165,22 @@ public:
     QRect MarkRect() const;
     QRect GripRect() const;
     QRect SizeGripRect() const;
-    QRect CloseButtonRect() const; // the main menu's close button
+    // [SECTION] The main menu's caption buttons
+    // With the owner form's MDI child maximized: minimize, restore and close; otherwise, with
+    // the manager's ShowCloseButton, the close button alone.
+    enum TSysButton { sbMinimize, sbRestore, sbClose };
+    static constexpr int SysButtonWidth = 17;
+    static constexpr int SysButtonHeight = 15;
+    QMdiSubWindow *ActiveMdiChild() const;
+    bool MdiButtonsShown() const;
+    // The rectangle of a caption button (empty when it is not shown).
+    QRect SysButtonRect(TSysButton Button) const;
+    bool SysButtonEnabled(TSysButton Button) const;
+    int SysButtonAt(const QPoint &Pos) const;
+    // The button held down (-1 none) and whether it shows pressed (the pointer is on it).
+    int PressedSysButton() const { return FSysPressed; }
+    bool SysButtonDown() const { return FSysDown; }
+    QRect CloseButtonRect() const { return SysButtonRect(sbClose); }
     bool SizeGripShown() const;
     // Where the pointer holds the bar when it changes shape.
     QPoint GrabOffset(TksBarDockingStyle Side);
@@ -163,6 +188,15 @@ public:
 
     enum THitTest { htClient, htCaption, htMark, htSizeGrip, htSysButton };
     THitTest HitTest(const QPoint &Pos) const;
+
+    // [SECTION] Edit width in customizing mode
+    // Which edge of the selected edit item the point is near (-1 left, 1 right, 0 none).
+    int EditSizingEdge(const QPoint &Pos) const;
+    bool EditSizing() const { return FEditSizingEdge != 0; }
+    int EditSizingWidth() const { return FEditSizingWidth; }
+    // The outline shown while the width is dragged, in control coordinates.
+    QRect EditSizingRect() const;
+    static constexpr int EditSizingZone = 7;
 
     // Writes the placement into the bar's properties.
     void StorePosition();
@@ -193,7 +227,11 @@ protected:
     void leaveEvent(QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void moveEvent(QMoveEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void Rebuild() override;
+    void WatchMdiArea();
+    void OnMarkTimer();
 
 private:
     friend class TksBarPresentation;
@@ -217,6 +255,14 @@ private:
     QPoint FPressPos;
     // Grab proportions: pointer x, y relative to the window, window width, height.
     int FGrabX = 0, FGrabY = 0, FGrabW = 1, FGrabH = 1;
+    TksDelay FMarkTimer {[this] { OnMarkTimer(); }, true};
+    QPointer<QMdiArea> FMdiArea;
+    int FSysPressed = -1;
+    bool FSysDown = false;
+    int FSysHot = -1;
+    int FEditSizingEdge = 0;
+    int FEditSizingStartX = 0, FEditSizingStartWidth = 0, FEditSizingWidth = 0;
+    QRect FEditSizingItemRect;
 };
 
 // The top-level tool window of a floating bar: frame, caption (the bar's Caption), mark and
@@ -233,6 +279,10 @@ public:
     static QMargins Frame(TksBarManagerStyle Style);
     static int CaptionHeight() { return 16; }
     static int FrameHeight(TksBarManagerStyle Style) { return Style == bmsFlat ? 3 : 4; }
+    // The small caption font; without the manager's system font, the bar font's family at no
+    // less than 11 pixels.
+    static QFont SmallCaptionFont();
+    static QFont CaptionFont(const TksBarManager *Manager, const QFont &BarFont);
     QMargins Frame() const;
     QRect CaptionRect() const;
     QRect CloseButtonRect() const;

@@ -1,6 +1,7 @@
 #include "bars/ksBarDock.h"
 
 #include "bars/ksBarPainter.h"
+#include "bars/ksBarSubMenu.h"
 #include "platform/Colors.h"
 
 #include <QApplication>
@@ -60,6 +61,8 @@ TksBarPresentation *TksBarPresentation::Install(TksBarManager *Manager)
         return nullptr;
     if (TksBarPresentation *existing = Of(Manager))
         return existing;
+    // Bars on screen need their menus: submenus, menu mode and the input watch.
+    TksMenuSystem::Install();
     auto *presentation = new TksBarPresentation(Manager);
     Manager->SetHost(presentation);
     return presentation;
@@ -132,8 +135,12 @@ void TksBarPresentation::DockChanged(TksDockControl *Dock, TksDockChange Change)
         UpdateDock(Dock);
         break;
     case dcRepaint: {
-        const bool sunken = FManager->SunkenBorder();
-        Dock->setContentsMargins(sunken ? QMargins(1, 1, 1, 1) : QMargins());
+        // A change of frame changes the client area: the docked bars are laid out again.
+        const QMargins frame = DockSunkenBorder(Dock) ? QMargins(1, 1, 1, 1) : QMargins();
+        if (Dock->contentsMargins() != frame) {
+            Dock->setContentsMargins(frame);
+            UpdateDock(Dock);
+        }
         Dock->update();
         break;
     }
@@ -325,7 +332,7 @@ void TksBarPresentation::ResizeToRows(TksDockControl *Dock)
 {
     TDockState &state = State(Dock);
     int t = state.Rows.RowsSize();
-    if (t > 0 && FManager->SunkenBorder())
+    if (t > 0 && DockSunkenBorder(Dock))
         t += 2;
     SetDockThickness(Dock, t);
 }
@@ -362,9 +369,13 @@ void TksBarPresentation::AlignDocks(QWidget *Parent)
     FAligning = true;
     QRect r = Parent->rect();
     QList<TksDockControl *> docks;
-    for (auto it = FDocks.constBegin(); it != FDocks.constEnd(); ++it)
-        if (it.key()->parentWidget() == Parent && !it.key()->isHidden())
+    for (auto it = FDocks.constBegin(); it != FDocks.constEnd(); ++it) {
+        auto *placed = qobject_cast<TksBarDockControl *>(it.key());
+        // A placed dock without alignment stays where the form put it.
+        if (it.key()->parentWidget() == Parent && !it.key()->isHidden()
+            && !(placed && placed->Align() == dalNone))
             docks.append(it.key());
+    }
     std::sort(docks.begin(), docks.end(), [this](TksDockControl *a, TksDockControl *b) {
         return FManager->Bars() && a->IsBuiltIn() != b->IsBuiltIn() ? a->IsBuiltIn() : false;
     });
@@ -399,19 +410,93 @@ void TksBarPresentation::AlignDocks(QWidget *Parent)
     FAligning = false;
 }
 
+QColor TksBarPresentation::DockColor(TksDockControl *Dock) const
+{
+    QWidget *parent = Dock ? Dock->parentWidget() : nullptr;
+    const QColor parentColor
+        = parent ? parent->palette().color(QPalette::Window) : ksBarPainter::Sys(clBtnFace);
+    if (auto *placed = qobject_cast<TksBarDockControl *>(Dock); placed && placed->UseOwnColor())
+        return placed->ParentColor() ? parentColor : ColorToQColor(placed->Color());
+    if (!FManager || FManager->AutoDockColor())
+        return parentColor;
+    return ColorToQColor(FManager->DockColor());
+}
+
+bool TksBarPresentation::DockSunkenBorder(TksDockControl *Dock) const
+{
+    if (auto *placed = qobject_cast<TksBarDockControl *>(Dock); placed && placed->UseOwnSunkenBorder())
+        return placed->SunkenBorder();
+    return FManager && FManager->SunkenBorder();
+}
+
 void TksBarPresentation::PaintDock(TksDockControl *Dock)
 {
     QPainter p(Dock);
-    QColor color;
-    auto *placed = qobject_cast<TksBarDockControl *>(Dock);
-    Q_UNUSED(placed);
-    if (FManager->AutoDockColor() && Dock->parentWidget())
-        color = Dock->parentWidget()->palette().color(QPalette::Window);
-    else
-        color = ColorToQColor(FManager->DockColor());
-    p.fillRect(Dock->rect(), color);
-    if (FManager->SunkenBorder() && Dock->width() > 0 && Dock->height() > 0)
+    p.fillRect(Dock->rect(), DockColor(Dock));
+    if (DockSunkenBorder(Dock) && Dock->width() > 0 && Dock->height() > 0)
         ksBarPainter::SunkenOuter(&p, Dock->rect());
+}
+
+// [SECTION] Bars of a dock that leaves its window
+
+void TksBarPresentation::HideBarsOfDock(TksDockControl *Dock)
+{
+    if (!FManager || FManager->IsDestroying())
+        return;
+    const TksDockRows &rows = Rows(Dock);
+    QList<TksBar *> bars;
+    for (const TksDockRow &row : rows.Rows())
+        for (const TksDockCol &col : row.Cols) {
+            TksBarControl *control = BarControlOf(col.Bar);
+            if (control->PlacementLock == 0 && control->Bar())
+                bars.append(control->Bar());
+        }
+    // Hiding frees the bar windows; the bars keep where they were (row, position, dock).
+    // The last rows go first, so that no bar's stored row moves before it is hidden.
+    for (TksBar *bar : std::as_const(bars))
+        FHiddenBars.append(bar);
+    for (auto it = bars.crbegin(); it != bars.crend(); ++it)
+        (*it)->SetVisible(false);
+}
+
+void TksBarPresentation::ShowHiddenBarsOfDock(TksDockControl *Dock)
+{
+    QList<TksBar *> bars;
+    for (auto it = FHiddenBars.begin(); it != FHiddenBars.end();) {
+        TksBar *bar = *it;
+        if (!bar) {
+            it = FHiddenBars.erase(it);
+            continue;
+        }
+        const TksDockControl *dock = bar->DockControl() ? bar->DockControl() : bar->RealDockControl();
+        if (dock == Dock || bar->DockedDockControl() == Dock) {
+            bars.append(bar);
+            it = FHiddenBars.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (bars.isEmpty() || !FManager || !FManager->Bars())
+        return;
+    // Shown as a stored layout is applied: each bar goes back to its stored row (empty rows
+    // wait for their bars) and the dock is laid out once at the end.
+    TksBars *all = FManager->Bars();
+    const bool loading = all->IsLoading();
+    all->SetIsLoading(true);
+    for (TksBar *bar : std::as_const(bars))
+        if (!bar->Visible())
+            bar->SetVisible(true);
+    all->SetIsLoading(loading);
+    UpdateDock(Dock);
+}
+
+QList<TksBar *> TksBarPresentation::HiddenBars() const
+{
+    QList<TksBar *> out;
+    for (const QPointer<TksBar> &bar : FHiddenBars)
+        if (bar)
+            out.append(bar);
+    return out;
 }
 
 // [SECTION] Drag
@@ -667,6 +752,24 @@ bool TksBarPresentation::eventFilter(QObject *Watched, QEvent *Event)
             if (QWidget *form = FManager->OwnerForm())
                 form->raise();
             return true;
+        case QEvent::MouseButtonDblClick:
+            // The customizing form opens from any empty dock space.
+            if (static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton && FManager->CanCustomize()
+                && !FManager->IsCustomizing() && !FManager->IsDesigning())
+                FManager->SetCustomizing(true);
+            return true;
+        case QEvent::ParentAboutToChange:
+            HideBarsOfDock(dock);
+            break;
+        case QEvent::ParentChange:
+            if (dock->parentWidget()) {
+                if (QWidget *parent = dock->parentWidget(); !FAlignedParents.contains(parent)) {
+                    FAlignedParents.append(parent);
+                    parent->installEventFilter(this);
+                }
+                ShowHiddenBarsOfDock(dock);
+            }
+            break;
         default:
             break;
         }

@@ -62,6 +62,13 @@ public:
     void ResizeToRows(TksDockControl *Dock);
     // Docks inside a layout-less parent are placed along its edges.
     void AlignDocks(QWidget *Parent);
+    // Bars hidden because their dock left its window: they come back when it gets one again.
+    QList<TksBar *> HiddenBars() const;
+    void HideBarsOfDock(TksDockControl *Dock);
+    void ShowHiddenBarsOfDock(TksDockControl *Dock);
+    // The dock's own colour and frame, or the manager's.
+    QColor DockColor(TksDockControl *Dock) const;
+    bool DockSunkenBorder(TksDockControl *Dock) const;
     // The bar control docked in Dock at (row, col), or nullptr.
     TksBarControl *BarControlAt(TksDockControl *Dock, int Row, int Col) const;
     TksDockControl *DockOf(const TksBarControl *Control) const;
@@ -105,6 +112,7 @@ private:
     TksBarManager *FManager;
     QHash<TksDockControl *, std::shared_ptr<TDockState>> FDocks;
     QList<QPointer<QWidget>> FAlignedParents;
+    QList<QPointer<TksBar>> FHiddenBars;
     bool FDragging = false;
     QPointer<TksBarControl> FDragged;
     TksBarDockingStyle FDragStartSide = dsNone;

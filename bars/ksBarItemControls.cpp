@@ -2,6 +2,7 @@
 
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
+#include "bars/ksBarHooks.h"
 #include "bars/ksBarPainter.h"
 #include "platform/ImageList.h"
 
@@ -269,6 +270,11 @@ void TksBarItemControl::Click()
     TksBarItemLink *link = FLink;
     if (!link || !Item())
         return;
+    // A toolbar's command ends the menu mode its press began, before the item runs.
+    if (InToolbar() && ClosesMenu())
+        if (IksMenuModePresenter *presenter = TksBarHooks::Presenter();
+            presenter && presenter->MenuModeControl() == FParent)
+            presenter->LeaveInnermostMenuMode();
     const bool unclick = true;
     if (unclick)
         SetPressed(true);

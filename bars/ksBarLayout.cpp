@@ -237,8 +237,9 @@ TksArrangement ArrangeLinks(
             if (last && P.SysAlong > 0) {
                 if (lines.SysOwnLine)
                     r.SysRect = QRect(a - P.SysAlong, lineStart + thick, P.SysAlong, P.SysAcross);
-                else
-                    r.SysRect = QRect(pos, lineStart + (thick - P.SysAcross) / 2, P.SysAlong, P.SysAcross);
+                else // at the far end of the last line, as on a single-line bar
+                    r.SysRect = QRect(std::max(pos, a - P.SysAlong), lineStart + (thick - P.SysAcross) / 2,
+                        P.SysAlong, P.SysAcross);
             }
             lineStart += thick;
         }

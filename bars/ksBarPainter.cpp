@@ -233,7 +233,7 @@ void Mark(QPainter *P, const QRect &R, TksBarManagerStyle Style, int State, bool
     }
     if (State > 0) {
         if (Style == bmsFlat) {
-            P->fillRect(R, State == 2 ? DarkBrush(Style) : SelectionBrush(Style));
+            P->fillRect(R, SelectionBrush(Style));
             Frame(P, R, Sys(clHighlight));
         } else if (State == 1) {
             RaisedInner(P, R);
@@ -404,6 +404,65 @@ void Caption(QPainter *P, const QRect &R, const QString &Text, TksBarManagerStyl
     }
     P->drawText(r, flags, Text);
     P->restore();
+}
+
+void CaptionButtonGlyph(QPainter *P, const QRect &R, TksCaptionButtonKind Kind, const QColor &Color)
+{
+    // Glyphs are built from whole pixels so that they stay crisp at every size.
+    const int w = R.width(), h = R.height();
+    switch (Kind) {
+    case cbkMinimize: {
+        const int bw = std::max(4, w / 2 - 2);
+        P->fillRect(QRect(R.left() + (w - bw) / 2, R.bottom() - h / 4 - 1, bw, 2), Color);
+        break;
+    }
+    case cbkRestore: {
+        const int s = std::max(5, std::min(w, h) / 2);
+        const QRect back(R.left() + (w - s) / 2 + 1, R.top() + (h - s) / 2 - 1, s, s);
+        const QRect front = back.translated(-2, 2);
+        P->fillRect(QRect(back.left(), back.top(), back.width(), 2), Color);
+        P->fillRect(QRect(back.right(), back.top(), 1, back.height()), Color);
+        P->fillRect(QRect(front.right() + 1, back.bottom(), back.right() - front.right(), 1), Color);
+        Frame(P, front, Color);
+        P->fillRect(QRect(front.left(), front.top() + 1, front.width(), 1), Color);
+        break;
+    }
+    case cbkClose: {
+        const int s = std::max(4, std::min(w, h) / 2 - 1);
+        const int x0 = R.left() + (w - s) / 2, y0 = R.top() + (h - s) / 2;
+        for (int i = 0; i < s; ++i) {
+            P->fillRect(QRect(x0 + i, y0 + i, 2, 1), Color);
+            P->fillRect(QRect(x0 + s - 1 - i, y0 + i, 2, 1), Color);
+        }
+        break;
+    }
+    }
+}
+
+void CaptionButton(
+    QPainter *P, const QRect &R, TksCaptionButtonKind Kind, bool Flat, bool Pressed, bool Disabled)
+{
+    QRect face = R;
+    if (Flat) {
+        face = R.adjusted(1, 1, -1, -1);
+        P->fillRect(face, Sys(clBtnFace));
+    } else {
+        P->fillRect(R, Sys(clBtnFace));
+        if (Pressed) {
+            Frame(P, R, Sys(cl3DDkShadow));
+            Frame(P, R.adjusted(1, 1, -1, -1), Sys(clBtnShadow));
+        } else {
+            RaisedEdge(P, R);
+        }
+        face = R.adjusted(2, 2, -2, -2);
+    }
+    const QRect glyph = face.translated(Pressed && !Disabled ? 1 : 0, Pressed && !Disabled ? 1 : 0);
+    if (Disabled) {
+        CaptionButtonGlyph(P, glyph.translated(1, 1), Kind, Sys(clBtnHighlight));
+        CaptionButtonGlyph(P, glyph, Kind, Sys(clBtnShadow));
+    } else {
+        CaptionButtonGlyph(P, glyph, Kind, Sys(clBtnText));
+    }
 }
 
 } // namespace ksBarPainter

@@ -69,6 +69,13 @@ void Glyph(QPainter *P, const QRect &Square, const QPixmap &Pixmap, TksBarManage
 // A caption with its accelerator underlined, embossed or grey when disabled.
 void Caption(QPainter *P, const QRect &R, const QString &Text, TksBarManagerStyle Style, bool Disabled,
     int Flags, bool Rotated);
+// The caption buttons of a maximized MDI child and the main menu's close button.
+enum TksCaptionButtonKind { cbkMinimize, cbkRestore, cbkClose };
+// Flat draws the button flat, clipped 1 pixel inside R; the ring outside is the caller's.
+void CaptionButton(
+    QPainter *P, const QRect &R, TksCaptionButtonKind Kind, bool Flat, bool Pressed, bool Disabled);
+void CaptionButtonGlyph(QPainter *P, const QRect &R, TksCaptionButtonKind Kind, const QColor &Color);
+
 // The silhouette of a pixmap in one colour.
 QPixmap Silhouette(const QPixmap &Pixmap, const QColor &Color);
 // A caption without its accelerator marks.

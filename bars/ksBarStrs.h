@@ -19,4 +19,5 @@ inline const QString sksRecursiveSubItems = QStringLiteral("You cannot create re
 inline const QString sksRecursiveGroups = QStringLiteral("You cannot create recursive groups"); // 39012
 inline const QString sksDefaultCategory = QStringLiteral("Default"); // 39101
 inline const QString sksCustomize = QStringLiteral("&Customize..."); // 39300
+inline const QString sksMoreButtons = QStringLiteral("More Buttons");
 } // namespace ksBarStrs

@@ -1,11 +1,17 @@
 // Toolbars on screen: frames, truncation and the mark, wrapping in a dock, docking permission,
-// and the drag between docks and floating windows, driven by synthetic mouse and key events.
+// the drag between docks and floating windows, menu mode from a click, the width of edits in
+// customizing mode, the main menu's MDI buttons and the caption font, driven by synthetic
+// mouse and key events.
 
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
 #include "bars/ksBarDock.h"
+#include "bars/ksBarSubMenu.h"
 #include "platform/ImageList.h"
 
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QtTest>
 
@@ -52,6 +58,10 @@ struct Form
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+    static TksBarItemControl *ItemControl(TksBar *Bar, int Index)
+    {
+        return static_cast<TksBarItemControl *>(Bar->ItemLinks()->Items(Index)->Control());
     }
     static void Send(QWidget *W, QEvent::Type Type, const QPoint &Local, Qt::MouseButtons Buttons)
     {
@@ -100,6 +110,14 @@ private slots:
     void barOfEveryForbiddenSideCannotBeDragged();
     void floatingEdgeSizingSnapsToALayout();
     void floatingWindowComesBackToTheWorkArea();
+    void clickOnAButtonEntersMenuModeUntilItRuns();
+    void clickOnASubItemOpensItsMenuAtOnce();
+    void editWidthIsDraggedInCustomizingMode_data();
+    void editWidthIsDraggedInCustomizingMode();
+    void mdiButtonsOfAMaximizedChild();
+    void loneCloseButtonFiresTheManagersEvent_data();
+    void loneCloseButtonFiresTheManagersEvent();
+    void captionFontFollowsTheSystemOrTheBar();
 };
 
 void tst_TksBarControl::emptyBarIsOneButtonPlusFrame_data()
@@ -418,6 +436,291 @@ void tst_TksBarControl::floatingWindowComesBackToTheWorkArea()
     QCOMPARE(TksBarFloatingWindow::KeepInWorkArea(QRect(1200, 50, 200, 40), work), QRect(800, 50, 200, 40));
     QCOMPARE(TksBarFloatingWindow::KeepInWorkArea(QRect(10, 900, 200, 40), work), QRect(10, 660, 200, 40));
     QCOMPARE(TksBarFloatingWindow::KeepInWorkArea(QRect(-100, 50, 200, 40), work), QRect(-100, 50, 200, 40));
+}
+
+void tst_TksBarControl::clickOnAButtonEntersMenuModeUntilItRuns()
+{
+    Form f(bmsEnhanced, 600);
+    TksBar *bar = f.AddBar("Tools", 3);
+    TksBarControl *c = Form::Control(bar);
+    TksMenuSystem &menus = TksMenuSystem::Instance();
+    TCustomksBarControl *modeWhileRunning = c;
+    auto *button = qobject_cast<TksBarButton *>(bar->ItemLinks()->Items(1)->Item());
+    button->OnClick = [&](QObject *) { modeWhileRunning = menus.MenuModeBar(); };
+    const QPoint at = bar->ItemLinks()->Items(1)->ItemRect.center();
+    Form::Send(c, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QCOMPARE(menus.MenuModeBar(), c);
+    QCOMPARE(c->SelectedItemControl(), Form::ItemControl(bar, 1));
+    Form::Send(c, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QCOMPARE(modeWhileRunning, nullptr);
+    QCOMPARE(menus.MenuModeBar(), nullptr);
+    // A disabled button leaves the bar out of menu mode.
+    button->SetEnabled(false);
+    Form::Send(c, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QCOMPARE(menus.MenuModeBar(), nullptr);
+    Form::Send(c, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+void tst_TksBarControl::clickOnASubItemOpensItsMenuAtOnce()
+{
+    Form f(bmsEnhanced, 600);
+    TksBar *bar = f.AddBar("Menu", 1);
+    auto *file = new TksBarSubItem(f.form.get());
+    file->SetName("File");
+    file->SetCaption("&File");
+    auto *open = new TksBarButton(f.form.get());
+    open->SetName("Open");
+    open->SetCaption("&Open");
+    file->ItemLinks()->Add()->SetItem(open);
+    bar->ItemLinks()->Add()->SetItem(file);
+    Form::Settle();
+    TksBarControl *c = Form::Control(bar);
+    TksMenuSystem &menus = TksMenuSystem::Instance();
+    Form::Send(c, QEvent::MouseButtonPress, bar->ItemLinks()->Items(1)->ItemRect.center(), Qt::LeftButton);
+    QCOMPARE(menus.MenuModeBar(), c);
+    QVERIFY(menus.RootMenu());
+    QVERIFY(menus.RootMenu()->isVisible());
+    QVERIFY(!menus.SubMenuTimer().IsActive());
+    menus.CloseAll();
+    Form::Settle();
+}
+
+void tst_TksBarControl::editWidthIsDraggedInCustomizingMode_data()
+{
+    QTest::addColumn<int>("edge"); // 1 right, -1 left
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("width");
+    QTest::newRow("right edge pulled out") << 1 << 40 << 140;
+    QTest::newRow("right edge pushed in") << 1 << -30 << 70;
+    QTest::newRow("left edge pulled out") << -1 << -25 << 125;
+    QTest::newRow("not below 20") << 1 << -500 << 20;
+    QTest::newRow("not above 600") << -1 << -900 << 600;
+    QTest::newRow("unchanged: nothing stored") << 1 << 0 << 0;
+}
+
+void tst_TksBarControl::editWidthIsDraggedInCustomizingMode()
+{
+    QFETCH(int, edge);
+    QFETCH(int, dx);
+    QFETCH(int, width);
+    Form f(bmsEnhanced, 900);
+    TksBar *bar = f.AddBar("Find", 1);
+    auto *edit = new TksBarEdit(f.form.get());
+    edit->SetName("FindText");
+    edit->SetCaption("Find:");
+    TksBarItemLink *link = bar->ItemLinks()->Add();
+    link->SetItem(edit);
+    Form::Settle();
+    f.manager->SetCustomizing(true);
+    // The customizing form hands the bars their mouse; here the form takes it again.
+    f.form->setEnabled(true);
+    Form::Settle();
+    TksBarControl *c = Form::Control(bar);
+    auto *control = static_cast<TksBarItemControl *>(link->Control());
+    QVERIFY(dynamic_cast<TksBarEditControl *>(control));
+    const QRect r = control->ItemRect();
+    const QPoint grip(edge > 0 ? r.right() - 3 : r.left() + 3, r.center().y());
+    // Only the selected edit offers its edges.
+    c->SetSelectedItemControl(nullptr);
+    QCOMPARE(c->EditSizingEdge(grip), 0);
+    c->SetSelectedItemControl(control);
+    Form::Send(c, QEvent::MouseMove, grip + QPoint(1, 0), Qt::NoButton);
+    QCOMPARE(c->EditSizingEdge(grip), edge);
+    QCOMPARE(c->cursor().shape(), Qt::SplitHCursor);
+    QCOMPARE(c->EditSizingEdge(r.center()), 0);
+    Form::Send(c, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    QVERIFY(c->EditSizing());
+    Form::Send(c, QEvent::MouseMove, grip + QPoint(dx, 0), Qt::LeftButton);
+    // The outline keeps the opposite edge.
+    const QRect outline = c->EditSizingRect();
+    if (edge > 0)
+        QCOMPARE(outline.left(), r.left());
+    else
+        QCOMPARE(outline.right(), r.right());
+    QCOMPARE(outline.width(), r.width() + c->EditSizingWidth() - 100);
+    Form::Send(c, QEvent::MouseButtonRelease, grip + QPoint(dx, 0), Qt::NoButton);
+    QVERIFY(!c->EditSizing());
+    QCOMPARE(link->UserDefine().testFlag(udWidth), width != 0);
+    QCOMPARE(link->Width(), width != 0 ? width : 100);
+    f.manager->SetCustomizing(false);
+}
+
+namespace {
+
+// A main window whose client is an MDI area, with a main menu bar in its top dock.
+struct MdiForm
+{
+    MdiForm(TksBarManagerStyle Style = bmsEnhanced)
+    {
+        main.resize(600, 400);
+        main.move(100, 100);
+        area = new QMdiArea;
+        main.setCentralWidget(area);
+        manager = new TksBarManager(&main);
+        manager->SetStyle(Style);
+        manager->SetUseSystemFont(false);
+        presentation = TksBarPresentation::Install(manager);
+        main.setMenuWidget(manager->Bars()->DockControls(dsTop));
+        main.show();
+        bar = manager->Bars()->Add();
+        bar->SetName("MainMenu");
+        bar->SetCaption("Main Menu");
+        bar->SetIsMainMenu(true);
+        bar->SetWholeRow(true);
+        auto *file = new TksBarSubItem(&main);
+        file->SetName("File");
+        file->SetCaption("&File");
+        bar->ItemLinks()->Add()->SetItem(file);
+        bar->SetDockingStyle(dsTop);
+        bar->SetVisible(true);
+        Form::Settle();
+    }
+    TksBarControl *Control() const { return Form::Control(bar); }
+    QMdiSubWindow *AddChild(Qt::WindowFlags Flags = {})
+    {
+        QMdiSubWindow *child = area->addSubWindow(new QWidget, Flags);
+        child->resize(200, 150);
+        child->show();
+        area->setActiveSubWindow(child);
+        Form::Settle();
+        return child;
+    }
+    QMainWindow main;
+    QMdiArea *area;
+    TksBarManager *manager;
+    TksBarPresentation *presentation;
+    TksBar *bar;
+};
+
+void ClickAt(QWidget *W, const QPoint &At)
+{
+    Form::Send(W, QEvent::MouseButtonPress, At, Qt::LeftButton);
+    Form::Send(W, QEvent::MouseButtonRelease, At, Qt::NoButton);
+}
+
+} // namespace
+
+void tst_TksBarControl::mdiButtonsOfAMaximizedChild()
+{
+    MdiForm f;
+    TksBarControl *c = f.Control();
+    QMdiSubWindow *child = f.AddChild();
+    QVERIFY(!c->MdiButtonsShown());
+    QVERIFY(c->SysButtonRect(TksBarControl::sbClose).isEmpty());
+    const int plain = c->MaxClientLength(dsTop);
+    child->showMaximized();
+    Form::Settle();
+    QVERIFY(c->MdiButtonsShown());
+    // Three buttons of the system's menu-button size at the end, the close button 2 pixels off.
+    const QRect min = c->SysButtonRect(TksBarControl::sbMinimize);
+    const QRect restore = c->SysButtonRect(TksBarControl::sbRestore);
+    const QRect close = c->SysButtonRect(TksBarControl::sbClose);
+    for (const QRect &r : {min, restore, close}) {
+        QCOMPARE(r.size(), QSize(TksBarControl::SysButtonWidth, TksBarControl::SysButtonHeight));
+        QVERIFY(c->contentsRect().contains(r));
+    }
+    QCOMPARE(restore.left(), min.right() + 1);
+    QCOMPARE(close.left(), restore.right() + 3);
+    QCOMPARE(close.right(), c->MarkRect().left() - 1);
+    QCOMPARE(c->MaxClientLength(dsTop), plain + 3 * TksBarControl::SysButtonWidth + 2);
+    // The glyphs are drawn: dark pixels inside each button.
+    const QImage image = c->grab().toImage();
+    for (const QRect &r : {min, restore, close}) {
+        bool dark = false;
+        for (int y = r.top() + 2; y < r.bottom() - 1 && !dark; ++y)
+            for (int x = r.left() + 2; x < r.right() - 1 && !dark; ++x)
+                dark = qGray(image.pixel(x, y)) < 60;
+        QVERIFY(dark);
+    }
+    // A press that leaves the button before the release does nothing.
+    Form::Send(c, QEvent::MouseButtonPress, restore.center(), Qt::LeftButton);
+    QCOMPARE(c->PressedSysButton(), int(TksBarControl::sbRestore));
+    QVERIFY(c->SysButtonDown());
+    Form::Send(c, QEvent::MouseMove, restore.center() + QPoint(0, 40), Qt::LeftButton);
+    QVERIFY(!c->SysButtonDown());
+    Form::Send(c, QEvent::MouseButtonRelease, restore.center() + QPoint(0, 40), Qt::NoButton);
+    QVERIFY(child->isMaximized());
+    // Restore, then minimize and close through the buttons.
+    ClickAt(c, restore.center());
+    QVERIFY(!child->isMaximized());
+    Form::Settle();
+    QVERIFY(!c->MdiButtonsShown());
+    child->showMaximized();
+    Form::Settle();
+    ClickAt(c, c->SysButtonRect(TksBarControl::sbMinimize).center());
+    QVERIFY(child->isMinimized());
+    child->showMaximized();
+    Form::Settle();
+    ClickAt(c, c->SysButtonRect(TksBarControl::sbClose).center());
+    Form::Settle();
+    QVERIFY(f.area->subWindowList().isEmpty());
+    QVERIFY(!c->MdiButtonsShown());
+
+    // A child that forbids minimizing greys that button; restore stays active.
+    QMdiSubWindow *fixed = f.AddChild(
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    fixed->showMaximized();
+    Form::Settle();
+    QVERIFY(c->MdiButtonsShown());
+    QVERIFY(!c->SysButtonEnabled(TksBarControl::sbMinimize));
+    QVERIFY(c->SysButtonEnabled(TksBarControl::sbRestore));
+    QVERIFY(c->SysButtonEnabled(TksBarControl::sbClose));
+    ClickAt(c, c->SysButtonRect(TksBarControl::sbMinimize).center());
+    QVERIFY(!fixed->isMinimized());
+}
+
+void tst_TksBarControl::loneCloseButtonFiresTheManagersEvent_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("flat");
+    QTest::newRow("enhanced, 3D button") << int(bmsEnhanced) << false;
+    QTest::newRow("enhanced, FlatCloseButton") << int(bmsEnhanced) << true;
+    QTest::newRow("flat look") << int(bmsFlat) << false;
+}
+
+void tst_TksBarControl::loneCloseButtonFiresTheManagersEvent()
+{
+    QFETCH(int, style);
+    QFETCH(bool, flat);
+    MdiForm f {TksBarManagerStyle(style)};
+    f.manager->SetFlatCloseButton(flat);
+    f.manager->SetShowCloseButton(true);
+    Form::Settle();
+    TksBarControl *c = f.Control();
+    QVERIFY(!c->MdiButtonsShown());
+    QVERIFY(c->SysButtonRect(TksBarControl::sbMinimize).isEmpty());
+    const QRect close = c->SysButtonRect(TksBarControl::sbClose);
+    QCOMPARE(close.size(), QSize(TksBarControl::SysButtonWidth, TksBarControl::SysButtonHeight));
+    // Its outer ring: the 3D edge's light colour, or nothing (the bar's background) when flat.
+    const QImage image = c->grab().toImage();
+    const QRgb ring = image.pixel(close.left(), close.center().y());
+    const QRgb bg = image.pixel(close.left() - 3, close.center().y());
+    QCOMPARE(ring == bg, flat || style == bmsFlat);
+    int clicks = 0;
+    f.manager->OnCloseButtonClick = [&clicks](QObject *) { ++clicks; };
+    ClickAt(c, close.center());
+    QCOMPARE(clicks, 1);
+    // With a maximized child the three buttons take its place.
+    f.AddChild()->showMaximized();
+    Form::Settle();
+    QVERIFY(!c->SysButtonRect(TksBarControl::sbMinimize).isEmpty());
+}
+
+void tst_TksBarControl::captionFontFollowsTheSystemOrTheBar()
+{
+    TksBarManager *none = nullptr;
+    const QFont small = TksBarFloatingWindow::SmallCaptionFont();
+    QVERIFY(small.bold());
+    QCOMPARE(TksBarFloatingWindow::CaptionFont(none, QFont("Serif", 30)), small);
+    Form f(bmsEnhanced, 400);
+    f.manager->SetUseSystemFont(true);
+    QCOMPARE(TksBarFloatingWindow::CaptionFont(f.manager, QFont("Serif", 30)), small);
+    f.manager->SetUseSystemFont(false);
+    QFont barFont("DejaVu Sans");
+    barFont.setPixelSize(6);
+    const QFont caption = TksBarFloatingWindow::CaptionFont(f.manager, barFont);
+    QCOMPARE(caption.family(), barFont.family());
+    QCOMPARE(caption.pixelSize(), std::max(11, QFontInfo(small).pixelSize()));
 }
 
 QTEST_MAIN(tst_TksBarControl)

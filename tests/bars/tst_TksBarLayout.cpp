@@ -163,6 +163,11 @@ void tst_TksBarLayout::mainMenuButtonsGoOnTheLastLineOrTheirOwn()
     r = WrapLines(Items("ab"), p, 45);
     QCOMPARE(r.Lines, 2);
     QCOMPARE(r.Size, QSize(40, 22 + 15));
+    // Placed at the far end of the last line, or of a line of their own.
+    const TksArrangement wide = ArrangeLinks(Items("ab"), p, 100, 22);
+    QCOMPARE(wide.SysRect, QRect(83, 3, 17, 15));
+    const TksArrangement narrow = ArrangeLinks(Items("ab"), p, 45, 37);
+    QCOMPARE(narrow.SysRect, QRect(28, 22, 17, 15));
 }
 
 QTEST_APPLESS_MAIN(tst_TksBarLayout)
