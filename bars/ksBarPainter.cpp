@@ -412,12 +412,12 @@ void CaptionButtonGlyph(QPainter *P, const QRect &R, TksCaptionButtonKind Kind, 
     const int w = R.width(), h = R.height();
     switch (Kind) {
     case cbkMinimize: {
-        const int bw = std::max(4, w / 2 - 2);
+        const int bw = std::max(4, w / 2);
         P->fillRect(QRect(R.left() + (w - bw) / 2, R.bottom() - h / 4 - 1, bw, 2), Color);
         break;
     }
     case cbkRestore: {
-        const int s = std::max(5, std::min(w, h) / 2);
+        const int s = std::max(5, std::min(w, h) / 2 + 1);
         const QRect back(R.left() + (w - s) / 2 + 1, R.top() + (h - s) / 2 - 1, s, s);
         const QRect front = back.translated(-2, 2);
         P->fillRect(QRect(back.left(), back.top(), back.width(), 2), Color);
@@ -428,7 +428,7 @@ void CaptionButtonGlyph(QPainter *P, const QRect &R, TksCaptionButtonKind Kind, 
         break;
     }
     case cbkClose: {
-        const int s = std::max(4, std::min(w, h) / 2 - 1);
+        const int s = std::max(4, std::min(w, h) - 5);
         const int x0 = R.left() + (w - s) / 2, y0 = R.top() + (h - s) / 2;
         for (int i = 0; i < s; ++i) {
             P->fillRect(QRect(x0 + i, y0 + i, 2, 1), Color);

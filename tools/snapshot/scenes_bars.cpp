@@ -6,11 +6,15 @@
 #include "bars/ksBarControl.h"
 #include "bars/ksBarDock.h"
 #include "bars/ksBarImages.h"
+#include "bars/ksBarQuickControl.h"
 #include "platform/Fonts.h"
 #include "platform/ImageList.h"
 #include "tools/snapshot/Scene.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 
 namespace {
@@ -148,7 +152,7 @@ QImage BarsScene(TksBarManagerStyle Style)
         QWidget *window = c->FloatingWindow();
         const QImage picture = window->grab().toImage();
         QPainter p(&image);
-        p.drawImage(window->pos() - s.form->pos(), picture);
+        p.drawImage(window->geometry().topLeft() - s.form->geometry().topLeft(), picture);
     }
     return image;
 }
@@ -170,4 +174,88 @@ CORVANE_SCENE(
 CORVANE_SCENE(barsFlat, "bars-flat", "Bars on all sides, wrapped, cut and floating, in the flat look")
 {
     return BarsScene(bmsFlat);
+}
+
+CORVANE_SCENE(barsMarkDropped, "bars-mark-dropped",
+    "A cut toolbar with its quick bar dropped from the mark, in the enhanced and flat looks")
+{
+    QImage image(300, 440, QImage::Format_RGB32);
+    QPainter out(&image);
+    int top = 0;
+    for (TksBarManagerStyle style : {bmsEnhanced, bmsFlat}) {
+        SceneForm s(style);
+        s.form->resize(300, 220);
+        QList<TksBarItem *> items;
+        const QList<QPair<const char *, int>> buttons {{"New", 54}, {"Open", 55}, {"Save", 66}, {"Cut", 48},
+            {"Copy", 47}, {"Paste", 56}, {"Print", 67}, {"Bold", 63}, {"Min", 35}, {"Max", 36},
+            {"Average", 38}, {"Sort", 1}, {"Group", 3}, {"Insert", 28}, {"Delete", 29}, {"Post", 31}};
+        for (const auto &[caption, image] : buttons)
+            items.append(s.Button(caption, image));
+        TksBar *bar = s.Bar("Standard", dsTop, 0, items, {3, 6, 8, 13});
+        bar->SetUseRecentItems(false);
+        s.form->show();
+        bar->SetVisible(true);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        TksBarControl *c = SceneForm::Control(bar);
+        if (c)
+            c->SetMarkState(2);
+        QImage picture = GrabWidget(s.form.get());
+        if (TksBarQuickControl *quick = TksBarQuickControl::Current()) {
+            QPainter p(&picture);
+            p.drawImage(quick->geometry().topLeft() - s.form->geometry().topLeft(), quick->grab().toImage());
+        }
+        TksBarQuickControl::Close();
+        out.drawImage(0, top, picture);
+        top += 220;
+    }
+    return image;
+}
+
+CORVANE_SCENE(barsMdiButtons, "bars-mdi-buttons",
+    "A main menu bar with the minimize, restore and close buttons of a maximized MDI child, enhanced and "
+    "flat")
+{
+    QImage image(480, 360, QImage::Format_RGB32);
+    QPainter out(&image);
+    int top = 0;
+    for (TksBarManagerStyle style : {bmsEnhanced, bmsFlat}) {
+        QMainWindow main;
+        main.resize(480, 180);
+        auto *area = new QMdiArea;
+        main.setCentralWidget(area);
+        auto *manager = new TksBarManager(&main);
+        manager->SetUseSystemFont(false);
+        manager->SetFont(MakeFont(QStringLiteral("Tahoma"), 11));
+        manager->SetStyle(style);
+        TksBarPresentation::Install(manager);
+        main.setMenuWidget(manager->Bars()->DockControls(dsTop));
+        TksBar *bar = manager->Bars()->Add();
+        bar->SetName(QStringLiteral("MainMenu"));
+        bar->SetCaption(QStringLiteral("Main Menu"));
+        bar->SetIsMainMenu(true);
+        bar->SetWholeRow(true);
+        int n = 0;
+        for (const char *caption : {"&File", "&Edit", "&View", "&Window", "&Help"}) {
+            auto *sub = new TksBarSubItem(&main);
+            sub->SetName(QStringLiteral("Menu%1").arg(++n));
+            sub->SetCaption(QString::fromLatin1(caption));
+            bar->ItemLinks()->Add()->SetItem(sub);
+        }
+        bar->SetDockingStyle(dsTop);
+        main.show();
+        bar->SetVisible(true);
+        auto *document = new QWidget;
+        document->setAutoFillBackground(true);
+        QMdiSubWindow *child = area->addSubWindow(document);
+        child->setWindowTitle(QStringLiteral("Document1"));
+        child->show();
+        area->setActiveSubWindow(child);
+        child->showMaximized();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        out.drawImage(0, top, GrabWidget(&main));
+        top += 180;
+    }
+    return image;
 }
