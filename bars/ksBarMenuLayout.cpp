@@ -67,7 +67,7 @@ TksMenuLayout LayoutMenu(const TksMenuLayoutInput &In)
     const int clientWidth = In.ClientWidth > 0 ? In.ClientWidth : out.Size.width();
     const int clientHeight = In.ClientHeight >= 0 ? In.ClientHeight : out.Size.height();
     const int left = In.BarSize + m.SideInset();
-    const int right = clientWidth - m.SideInset();
+    const int right = clientWidth - m.SideInset() - m.Shadow();
 
     int y = m.TopInset();
     if (In.DetachCaptionHeight > 0) {
@@ -75,9 +75,9 @@ TksMenuLayout LayoutMenu(const TksMenuLayoutInput &In)
         y += In.DetachCaptionHeight;
     }
     // Rows that would end below this line are left out: the menu scrolls.
-    const int limit = In.ClientHeight < 0
-        ? std::numeric_limits<int>::max()
-        : clientHeight - (out.ExpandButtonShown ? m.ExpandButtonHeight : 0) - 1 - (m.Flat ? 0 : 1);
+    const int limit = In.ClientHeight < 0 ? std::numeric_limits<int>::max()
+                                          : clientHeight - (out.ExpandButtonShown ? m.ExpandButtonHeight : 0)
+            - 1 - (m.Flat ? 0 : 1) - m.Shadow();
     const int first = std::clamp(In.TopIndex, 0, std::max(0, n - 1));
     for (int i = first; i < n; ++i) {
         const TksMenuRowInput &r = In.Rows.at(i);
@@ -100,8 +100,8 @@ TksMenuLayout LayoutMenu(const TksMenuLayoutInput &In)
         y = top + r.Size.height();
     }
     if (out.ExpandButtonShown)
-        out.ExpandButtonRect = QRect(In.BarSize + 2, clientHeight - 2 - m.ExpandButtonHeight,
-            clientWidth - In.BarSize - 4, m.ExpandButtonHeight);
+        out.ExpandButtonRect = QRect(In.BarSize + 2, clientHeight - 2 - m.Shadow() - m.ExpandButtonHeight,
+            clientWidth - In.BarSize - 4 - m.Shadow(), m.ExpandButtonHeight);
     out.ScrollUp = first > 0 && !out.Rows.isEmpty();
     out.ScrollDown = !out.Rows.isEmpty() && out.LastIndex() < n - 1;
     return out;

@@ -30,6 +30,9 @@ struct TksMenuMetrics
     // width minus SideInset.
     int TopInset() const { return Flat ? 1 : 2; }
     int SideInset() const { return Flat ? 1 : 2; }
+    // The flat look's drop shadow: 2-pixel strips along the right and bottom edges of the
+    // window, outside the frame.
+    int Shadow() const { return Flat ? 2 : 0; }
     // The text starts this far after the glyph column.
     int TextOffset() const { return Flat ? 8 : 2; }
     // A submenu opened beside a menu item is raised by the menu border.

@@ -167,6 +167,8 @@ void TksBarSubMenuControl::Relayout(bool Place)
         p.WorkArea = WorkAreaAt(FRequestedPos);
         FPlacement = PlaceMenu(p);
         setGeometry(FPlacement.Bounds);
+        if (FAnimationStep < 0)
+            ApplyWindowShape();
     }
     in.ClientWidth = width();
     in.ClientHeight = height();
@@ -276,7 +278,7 @@ void TksBarSubMenuControl::FinishAnimation()
     FAnimationStep = -1;
     FAnimationTimer.Stop();
     FAnimationImage = QImage();
-    clearMask();
+    ApplyWindowShape();
     update();
 }
 
@@ -479,10 +481,36 @@ void TksBarSubMenuControl::EnterSelected(bool ByKeyboard)
 void TksBarSubMenuControl::PaintFrame(QPainter &P)
 {
     const QRect r = rect();
-    if (Style() == bmsFlat)
-        Frame(&P, r, Sys(clBtnShadow));
-    else
+    if (Style() != bmsFlat) {
         RaisedEdge(&P, r);
+        return;
+    }
+    const int s = Metrics().Shadow();
+    Frame(&P, r.adjusted(0, 0, -s, -s), Sys(clBtnShadow));
+    const QColor shadow(128, 128, 128);
+    P.fillRect(QRect(r.right() - s + 1, r.top() + s, s, r.height() - s), shadow);
+    P.fillRect(QRect(r.left() + s, r.bottom() - s + 1, r.width() - 2 * s, s), shadow);
+}
+
+void TksBarSubMenuControl::ApplyWindowShape()
+{
+    const QRegion shape = WindowShape();
+    if (shape.isEmpty())
+        clearMask();
+    else
+        setMask(shape);
+}
+
+QRegion TksBarSubMenuControl::WindowShape() const
+{
+    // The flat shadow starts 2 pixels below the top and right of the left edge: the corners
+    // beside it are not part of the window.
+    const int s = Metrics().Shadow();
+    if (s == 0 || Style() != bmsFlat)
+        return QRegion();
+    const QRect r = rect();
+    return QRegion(r) - QRegion(r.right() - s + 1, r.top(), s, s)
+        - QRegion(r.left(), r.bottom() - s + 1, s, s);
 }
 
 void TksBarSubMenuControl::PaintRow(QPainter &P, const TksMenuRow &Row, TksBarItemLink *Link)
@@ -523,13 +551,6 @@ void TksBarSubMenuControl::PaintRow(QPainter &P, const TksMenuRow &Row, TksBarIt
     const bool enabled = c->GetEnabled();
     const bool selected = c == FSelected;
     const QRect textArea(glyphColumn.right() + 1, r.top(), r.right() - glyphColumn.right(), h);
-    if (selected) {
-        if (flat) {
-            P.fillRect(r, FlatSelection());
-            Frame(&P, r, Sys(clHighlight));
-        } else if (enabled || style != bmsStandard)
-            P.fillRect(textArea, Sys(clHighlight));
-    }
     // Glyph column: the glyph, or a check mark for a down button without one.
     auto *button = dynamic_cast<TksBarButtonControl *>(c);
     const QPixmap glyph = button && button->HasUsableGlyph() ? [&] {
@@ -539,6 +560,16 @@ void TksBarSubMenuControl::PaintRow(QPainter &P, const TksMenuRow &Row, TksBarIt
         return pm;
     }()
                                                          : QPixmap();
+    if (selected) {
+        if (flat) {
+            // The glyph column keeps its own background when it shows a glyph.
+            P.fillRect(r, FlatSelection());
+            if (!glyph.isNull())
+                P.fillRect(glyphColumn, FlatBackground());
+            Frame(&P, r, Sys(clHighlight));
+        } else if (enabled || style != bmsStandard)
+            P.fillRect(textArea, Sys(clHighlight));
+    }
     const bool down = button && button->IsDown();
     if (!glyph.isNull()) {
         TksButtonState s;
@@ -611,8 +642,8 @@ void TksBarSubMenuControl::paintEvent(QPaintEvent *)
     P.fillRect(rect(), style == bmsFlat ? Sys(clWindow) : Sys(clBtnFace));
     const int bar = BarSize();
     if (bar > 0) {
-        const QRect strip(
-            style == bmsFlat ? 1 : 2, style == bmsFlat ? 1 : 2, bar, height() - (style == bmsFlat ? 2 : 4));
+        const QRect strip(style == bmsFlat ? 1 : 2, style == bmsFlat ? 1 : 2, bar,
+            height() - (style == bmsFlat ? 2 + Metrics().Shadow() : 4));
         if (TCustomksBarSubItem *sub = SubItem(); sub && sub->OnPaintBar)
             sub->OnPaintBar(sub, &P, strip);
         else if (TksBarPopupMenu *menu = PopupMenu(); menu && menu->OnPaintBar)

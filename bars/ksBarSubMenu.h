@@ -106,6 +106,9 @@ private:
     void Relayout(bool Place);
     void PaintRow(QPainter &P, const TksMenuRow &Row, TksBarItemLink *Link);
     void PaintFrame(QPainter &P);
+    // The window's outline: the flat look cuts the corners beside its shadow.
+    QRegion WindowShape() const;
+    void ApplyWindowShape();
     void AnimationStep();
     void ScrollStep();
     void SelectionChanged();

@@ -5,6 +5,7 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarDock.h"
 #include "bars/ksBarHint.h"
+#include "bars/ksBarPainter.h"
 #include "bars/ksBarSubMenu.h"
 
 #include <QLineEdit>
@@ -260,6 +261,51 @@ private slots:
         Form::Move(menu, menu->Layout().ExpandButtonRect.center());
         QCOMPARE(menu->ExpandState(), 0);
         editor->LeaveEditing(false);
+    }
+
+    void flatMenuPixels()
+    {
+        Form f;
+        f.manager->SetStyle(bmsFlat);
+        f.ClickOnBar(0);
+        TksBarSubMenuControl *menu = Form::Menu(f.file);
+        const QImage image = menu->grab().toImage();
+        const int w = menu->width(), h = menu->height();
+        const QRgb shadow = qRgb(128, 128, 128);
+        // Two-pixel strips right and bottom, outside a one-pixel frame; rows stay inside it.
+        QCOMPARE(image.pixel(w - 1, h / 2), shadow);
+        QCOMPARE(image.pixel(w - 2, h / 2), shadow);
+        QCOMPARE(image.pixel(w / 2, h - 1), shadow);
+        QCOMPARE(image.pixel(w - 3, h / 2), ksBarPainter::Sys(clBtnShadow).rgb());
+        QCOMPARE(image.pixel(w / 2, h - 3), ksBarPainter::Sys(clBtnShadow).rgb());
+        for (const TksMenuRow &row : menu->Layout().Rows)
+            QVERIFY(row.Rect.right() < w - 3 && row.Rect.bottom() < h - 3);
+        // The corners beside the strips are cut from the window.
+        const QRegion shape = menu->mask();
+        QVERIFY(!shape.contains(QPoint(w - 1, 0)));
+        QVERIFY(!shape.contains(QPoint(0, h - 1)));
+        QVERIFY(shape.contains(QPoint(w - 1, 2)));
+        QVERIFY(shape.contains(QPoint(2, h - 1)));
+        // Selected in the flat look: a highlight frame and the selection inside, except for the
+        // glyph column of an item that shows a glyph.
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        static_cast<TksBarButton *>(f.file->ItemLinks()->Items(1)->Item())->SetGlyph(red);
+        const QRect plain = f.file->ItemLinks()->Items(0)->ItemRect;
+        const QRect withGlyph = f.file->ItemLinks()->Items(1)->ItemRect;
+        for (const QRect &r : {plain, withGlyph}) {
+            menu->SelectLink(f.file->ItemLinks()->Items(r == plain ? 0 : 1));
+            const QImage selected = menu->grab().toImage();
+            QCOMPARE(selected.pixel(r.left(), r.center().y()), ksBarPainter::Sys(clHighlight).rgb());
+            QCOMPARE(selected.pixel(r.right() - 2, r.top() + 2), ksBarPainter::FlatSelection().rgb());
+            const QColor column = r == plain ? ksBarPainter::FlatSelection() : ksBarPainter::FlatBackground();
+            QCOMPARE(selected.pixel(r.left() + 1, r.top() + 1), column.rgb());
+        }
+        // Other looks have a plain rectangular window.
+        TksMenuSystem::Instance().CloseAll();
+        f.manager->SetStyle(bmsEnhanced);
+        f.ClickOnBar(0);
+        QVERIFY(Form::Menu(f.file)->mask().isEmpty());
     }
 
     void standardLookShowsEveryLink()
