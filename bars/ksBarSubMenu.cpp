@@ -576,7 +576,9 @@ void TksBarSubMenuControl::PaintRow(QPainter &P, const TksMenuRow &Row, TksBarIt
         s.Selected = selected && enabled;
         s.Disabled = !enabled;
         s.Down = down;
-        if (down)
+        if (!flat)
+            ButtonFrame(&P, glyphColumn.adjusted(1, 1, -1, -1), style, s, itemBack);
+        else if (down)
             SunkenOuter(&P, glyphColumn.adjusted(1, 1, -1, -1));
         Glyph(&P, glyphColumn, glyph, style, s);
     } else if (down) {

@@ -263,7 +263,7 @@ private slots:
         editor->LeaveEditing(false);
     }
 
-    void flatMenuPixels()
+    void menuFramesAndSelectionPixels()
     {
         Form f;
         f.manager->SetStyle(bmsFlat);
@@ -301,11 +301,20 @@ private slots:
             const QColor column = r == plain ? ksBarPainter::FlatSelection() : ksBarPainter::FlatBackground();
             QCOMPARE(selected.pixel(r.left() + 1, r.top() + 1), column.rgb());
         }
-        // Other looks have a plain rectangular window.
+        // Other looks have a plain rectangular window; a selected glyph is raised like a hot
+        // toolbar button.
         TksMenuSystem::Instance().CloseAll();
         f.manager->SetStyle(bmsEnhanced);
         f.ClickOnBar(0);
-        QVERIFY(Form::Menu(f.file)->mask().isEmpty());
+        menu = Form::Menu(f.file);
+        QVERIFY(menu->mask().isEmpty());
+        menu->SelectLink(f.file->ItemLinks()->Items(1));
+        const QImage raised = menu->grab().toImage();
+        const QRect row = f.file->ItemLinks()->Items(1)->ItemRect;
+        const QRect column(row.topLeft(), QSize(row.height(), row.height()));
+        QCOMPARE(raised.pixel(column.right() - 1, column.center().y()), ksBarPainter::Sys(clBtnShadow).rgb());
+        QCOMPARE(
+            raised.pixel(column.left() + 1, column.center().y()), ksBarPainter::Sys(clBtnHighlight).rgb());
     }
 
     void standardLookShowsEveryLink()
