@@ -55,6 +55,7 @@ private slots:
     void markAsksForItsHint_data();
     void markAsksForItsHint();
     void floatingMarkTimerNoticesThePointerLeaving();
+    void floatingCaptionMarkDropsBelowItself();
 };
 
 void tst_TksBarQuickControl::pressingTheMarkDropsTheLinksThatDoNotFit()
@@ -327,6 +328,25 @@ void tst_TksBarQuickControl::floatingMarkTimerNoticesThePointerLeaving()
     window->hide();
     c->MarkTimer().Fire();
     QCOMPARE(c->MarkState(), 0);
+}
+
+void tst_TksBarQuickControl::floatingCaptionMarkDropsBelowItself()
+{
+    ScreenForm f(bmsFlat);
+    TksBar *bar = f.AddBar("Floating", 3, dsNone);
+    TksBarControl *c = ScreenForm::Control(bar);
+    TksBarFloatingWindow *window = c->FloatingWindow();
+    const QRect mark = window->MarkRect();
+    ScreenForm::Send(window, QEvent::MouseButtonPress, mark.center());
+    QCOMPARE(c->MarkState(), 2);
+    TksBarQuickControl *quick = TksBarQuickControl::Current();
+    QVERIFY(quick);
+    // Flat: left-aligned below the caption's mark.
+    QCOMPARE(quick->geometry().topLeft(), window->mapToGlobal(mark.bottomLeft() + QPoint(0, 1)));
+    // The caption's mark toggles it off again.
+    ScreenForm::Send(window, QEvent::MouseButtonPress, mark.center());
+    QCOMPARE(c->MarkState(), 1);
+    QVERIFY(!TksBarQuickControl::Current());
 }
 
 QTEST_MAIN(tst_TksBarQuickControl)
