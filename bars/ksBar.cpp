@@ -2215,6 +2215,7 @@ void TksBarManager::SetCustomizing(bool Value)
     }
     for (int i = 0; i < FBars->Count(); ++i)
         FBars->Items(i)->Rebuild(bccUpdateState);
+    emit CustomizingChanged(Value);
 }
 
 // [SECTION] TksBarManager: resets

@@ -739,6 +739,10 @@ public:
 
     bool FailedAtCreation() const { return FFailed; }
 
+signals:
+    // Customizing mode began or ended (the hint window, say, hides).
+    void CustomizingChanged(bool Customizing);
+
 protected:
     void Loaded() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;

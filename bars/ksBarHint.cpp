@@ -131,6 +131,26 @@ void TksBarHints::ManagerGone(TksBarManager *Manager)
     }
 }
 
+void TksBarHints::Watch(TksBarManager *Manager)
+{
+    if (FWatched == Manager)
+        return;
+    QObject::disconnect(FWatchCustomizing);
+    QObject::disconnect(FWatchDestroyed);
+    FWatched = Manager;
+    if (!Manager)
+        return;
+    FWatchCustomizing = QObject::connect(Manager, &TksBarManager::CustomizingChanged, [this](bool On) {
+        if (On)
+            ManagerGone(FWatched);
+    });
+    FWatchDestroyed = QObject::connect(Manager, &QObject::destroyed, [this] {
+        // The pointers to it are cleared already: whatever hint is pending was its.
+        FWatched = nullptr;
+        ManagerGone(nullptr);
+    });
+}
+
 void TksBarHints::UpdateHint(TksBarManager *Manager, bool Show, const QString &Text, TksBarItemLink *Link)
 {
     if (!Manager || Manager->IsCustomizing() || Manager->IsDesigning() || !Manager->ShowHint())
@@ -141,6 +161,7 @@ void TksBarHints::UpdateHint(TksBarManager *Manager, bool Show, const QString &T
     FShowTimer.Stop();
     if (Show && (Link || !Text.isEmpty())) {
         FHintManager = Manager;
+        Watch(Manager);
         if (WindowVisible() || FQuickReshow)
             ShowHintNow();
         else

@@ -74,9 +74,13 @@ public:
 private:
     TksBarHints();
     bool WindowVisible() const;
+    // The hint's manager hides it when it starts customizing or goes away.
+    void Watch(TksBarManager *Manager);
 
     QPointer<TksBarHintWindow> FWindow;
     QPointer<TksBarManager> FHintManager;
+    QPointer<TksBarManager> FWatched;
+    QMetaObject::Connection FWatchCustomizing, FWatchDestroyed;
     QPointer<TksBarItemLink> FLink;
     QString FHintText;
     bool FHintShown = false;

@@ -61,6 +61,36 @@ private slots:
         QVERIFY(!f.hints.ShowTimer().IsActive());
     }
 
+    void managerCustomizingOrGoneHidesItsHint_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("customizing starts") << false;
+        QTest::newRow("manager destroyed") << true;
+    }
+    void managerCustomizingOrGoneHidesItsHint()
+    {
+        QFETCH(bool, destroy);
+        HintFixture f;
+        f.hints.UpdateHint(f.manager, true, {}, f.newLink);
+        f.hints.ShowTimer().Fire();
+        QVERIFY(f.hints.Window()->isVisible());
+        if (destroy)
+            f.form.reset();
+        else
+            f.manager->SetCustomizing(true);
+        QVERIFY(!f.hints.Window()->isVisible());
+        QVERIFY(!f.hints.ShowTimer().IsActive());
+        // A pending hint is dropped as well.
+        if (!destroy) {
+            f.manager->SetCustomizing(false);
+            f.hints.UpdateHint(f.manager, true, {}, f.openLink);
+            QVERIFY(f.hints.ShowTimer().IsActive());
+            f.manager->SetCustomizing(true);
+            QVERIFY(!f.hints.ShowTimer().IsActive());
+            f.manager->SetCustomizing(false);
+        }
+    }
+
     void nextHintShowsAtOnceThenTheDelayReturns()
     {
         HintFixture f;
