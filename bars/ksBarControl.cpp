@@ -1301,6 +1301,10 @@ void TksBarControl::leaveEvent(QEvent *Event)
 void TksBarControl::hideEvent(QHideEvent *Event)
 {
     TCustomksBarControl::hideEvent(Event);
+    // A hidden bar gets no release: what a press began ends here.
+    FSysPressed = -1;
+    FSysDown = false;
+    FEditSizingEdge = 0;
     if (FMarkState == 2)
         SetMarkState(0);
 }
