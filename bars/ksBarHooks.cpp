@@ -278,6 +278,13 @@ bool TksBarHooks::KeyEvent(QWidget *Target, QKeyEvent *Event)
         // An in-place editor inside the control keeps its own keys.
         if (Target == menuControl || menuControl->isAncestorOf(Target))
             return false;
+        // Esc first ends a mouse capture of the control (a drag on it), not menu mode.
+        QWidget *grabber = QWidget::mouseGrabber();
+        if (press && key == Qt::Key_Escape && grabber
+            && (grabber == menuControl || menuControl->isAncestorOf(grabber))) {
+            grabber->releaseMouse();
+            return true;
+        }
         QKeyEvent copy(
             Event->type(), key, mods, Event->text(), Event->isAutoRepeat(), ushort(Event->count()));
         QCoreApplication::sendEvent(menuControl, &copy);

@@ -344,6 +344,16 @@ private slots:
         QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.saved, 0);
 
+        // Esc while the control holds the mouse only ends the capture.
+        menu.grabMouse();
+        QCOMPARE(QWidget::mouseGrabber(), &menu);
+        const qsizetype keys = menu.Keys.size();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
+        QCOMPARE(menu.Keys.size(), keys);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(menu.Keys.last(), int(Qt::Key_Escape));
+
         QTest::mouseClick(&menu, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(f.presenter->Left, 0);
         QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(5, 5));
