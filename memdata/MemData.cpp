@@ -130,28 +130,40 @@ void WriteInteger(TFieldType T, uint8_t *p, qint64 v)
     }
 }
 
-// A 128-bit key that orders values as CompareBlocks does wherever two keys differ; equal
-// keys leave the decision to CompareBlocks. Sorting on these keys first keeps most
-// comparisons inside one small array instead of a million scattered record blocks.
-struct TOrderKey
+// Keys order values as CompareBlocks does wherever two keys differ; equal keys leave the
+// decision to CompareBlocks unless both are exact.
+inline bool SameKey(const TksMemKey &a, const TksMemKey &b)
 {
-    // 0 for null, 1 for a value: nulls sort first, as CompareBlocks has them.
-    quint32 Rank = 0;
-    // Set when equal keys mean equal values, so that ties need no look at the records.
-    bool Exact = true;
-    quint64 High = 0, Low = 0;
-    bool operator==(const TOrderKey &o) const { return Rank == o.Rank && High == o.High && Low == o.Low; }
-    bool operator<(const TOrderKey &o) const
-    {
-        if (Rank != o.Rank)
-            return Rank < o.Rank;
-        return High != o.High ? High < o.High : Low < o.Low;
-    }
-};
+    return a.Rank == b.Rank && a.High == b.High && a.Low == b.Low;
+}
 
-TOrderKey OrderKey(TFieldType T, const uint8_t *Slot, int DataSize, bool CaseInsensitive)
+inline bool KeyLess(const TksMemKey &a, const TksMemKey &b)
 {
-    TOrderKey k;
+    if (a.Rank != b.Rank)
+        return a.Rank < b.Rank;
+    return a.High != b.High ? a.High < b.High : a.Low < b.Low;
+}
+
+// Up to 16 bytes of an 8-bit string, big-endian so that integer order is byte order; the
+// bytes after the terminating zero (or past Max) count as zeros.
+void StringKey(TksMemKey &k, const uint8_t *p, int Max, bool CaseInsensitive)
+{
+    uint8_t bytes[16] = {};
+    int n = 0;
+    const int limit = std::min(Max, 16);
+    while (n < limit && p[n] != 0) {
+        bytes[n] = CaseInsensitive ? Fold.Upper[p[n]] : p[n];
+        ++n;
+    }
+    k.High = qFromBigEndian<quint64>(bytes);
+    k.Low = qFromBigEndian<quint64>(bytes + 8);
+    // A string that ends inside the key is all in it.
+    k.Exact = n < 16 || Max <= 16;
+}
+
+TksMemKey OrderKey(TFieldType T, const uint8_t *Slot, int DataSize, bool CaseInsensitive)
+{
+    TksMemKey k;
     if (Slot[0] != 1)
         return k;
     k.Rank = 1;
@@ -159,23 +171,9 @@ TOrderKey OrderKey(TFieldType T, const uint8_t *Slot, int DataSize, bool CaseIns
     constexpr quint64 top = quint64(1) << 63;
     switch (T) {
     case ftString:
-    case ftFixedChar: {
-        bool ended = false;
-        for (int i = 0; i < 16; ++i) {
-            int c = 0;
-            if (!ended && i < DataSize) {
-                c = p[i];
-                ended = c == 0;
-                if (CaseInsensitive)
-                    c = Fold.Upper[c];
-            }
-            quint64 &word = i < 8 ? k.High : k.Low;
-            word = (word << 8) | quint64(c);
-        }
-        // A string that ends inside the key is all in it.
-        k.Exact = ended || DataSize <= 16;
+    case ftFixedChar:
+        StringKey(k, p, DataSize, CaseInsensitive);
         return k;
-    }
     case ftSmallint:
     case ftWord:
     case ftInteger:
@@ -197,6 +195,9 @@ TOrderKey OrderKey(TFieldType T, const uint8_t *Slot, int DataSize, bool CaseIns
             k.High = ~quint64(0);
             return k;
         }
+        // -0 and +0 compare equal, so they must share a key.
+        if (d == 0)
+            d = 0;
         quint64 bits;
         std::memcpy(&bits, &d, sizeof bits);
         k.High = (bits & top) ? ~bits : (bits | top);
@@ -208,38 +209,54 @@ TOrderKey OrderKey(TFieldType T, const uint8_t *Slot, int DataSize, bool CaseIns
     }
 }
 
+// Asks for the cache lines of Count bytes at Block ahead of their use.
+inline void PrefetchBlock(const uint8_t *Block, int Count)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    constexpr quintptr line = 64;
+    const quintptr end = quintptr(Block) + quintptr(std::max(Count, 1));
+    for (quintptr a = quintptr(Block) & ~(line - 1); a < end; a += line)
+        __builtin_prefetch(reinterpret_cast<const void *>(a));
+#else
+    Q_UNUSED(Block);
+    Q_UNUSED(Count);
+#endif
+}
+
 } // namespace
 
-std::vector<int> TksMemData::SortedOrder(const TField *Field, bool CaseInsensitive, bool Descending) const
+std::vector<TksMemKey> TksMemData::SortedKeys(
+    const TField *Field, bool CaseInsensitive, bool Descending) const
 {
-    struct TEntry
-    {
-        TOrderKey Key;
-        int Index;
-    };
     const size_t n = FRecords.size();
     const int off = Field->RecordOffset();
     const TFieldType t = Field->DataType();
     const int dataSize = Field->DataSize();
-    std::vector<TEntry> entries(n);
-    for (size_t i = 0; i < n; ++i)
-        entries[i] = {OrderKey(t, FRecords[i] + off, dataSize, CaseInsensitive), int(i)};
+    const int recordSize = RecordSize();
+    std::vector<TksMemKey> keys(n);
+    // The blocks lie anywhere in memory once the records have been sorted: ask for the next
+    // ones while this one is read.
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + ahead < n)
+            PrefetchBlock(FRecords[i + ahead] + off, std::min(dataSize + 1, recordSize - off));
+        keys[i] = OrderKey(t, FRecords[i] + off, dataSize, CaseInsensitive);
+        keys[i].Position = int(i);
+    }
     const int sign = Descending ? -1 : 1;
-    std::sort(entries.begin(), entries.end(), [&](const TEntry &a, const TEntry &b) {
-        if (!(a.Key == b.Key))
-            return Descending ? b.Key < a.Key : a.Key < b.Key;
-        if (a.Key.Exact && b.Key.Exact)
-            return a.Index < b.Index;
+    std::sort(keys.begin(), keys.end(), [&](const TksMemKey &a, const TksMemKey &b) {
+        if (!SameKey(a, b))
+            return Descending ? KeyLess(b, a) : KeyLess(a, b);
+        if (a.Exact && b.Exact)
+            return a.Position < b.Position;
         const int c = sign
-            * CompareBlocks(Field, FRecords[size_t(a.Index)], FRecords[size_t(b.Index)], CaseInsensitive);
+            * CompareBlocks(
+                Field, FRecords[size_t(a.Position)], FRecords[size_t(b.Position)], CaseInsensitive);
         if (c != 0)
             return c < 0;
-        return a.Index < b.Index; // equal values keep their order
+        return a.Position < b.Position; // equal values keep their order
     });
-    std::vector<int> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = entries[i].Index;
-    return order;
+    return keys;
 }
 
 int TksMemData::CompareBlocks(
@@ -314,7 +331,7 @@ void TksMemIndex::SetFieldName(const QString &Value)
         return;
     FFieldName = Value;
     FValid = false;
-    FOrder.clear();
+    FKeys = {};
     Changed(false);
 }
 
@@ -334,7 +351,7 @@ void TksMemIndexes::Invalidate()
 {
     for (int i = 0; i < Count(); ++i) {
         Items(i)->FValid = false;
-        Items(i)->FOrder.clear();
+        Items(i)->FKeys = {};
     }
 }
 
@@ -416,7 +433,7 @@ void TksMemData::FreeAllRecords()
     FBookmarks.clear();
     FPass.clear();
     FFilterList.clear();
-    FIndexes->Invalidate();
+    InvalidateSearch();
 }
 
 int TksMemData::ViewCount() const
@@ -460,6 +477,7 @@ void TksMemData::StoreRecord(uint8_t *Block, QList<QByteArray> *Blobs, int Posit
     FBookmarks.insert(FBookmarks.begin() + Position, Bookmark);
     if (FFiltering)
         FPass.insert(FPass.begin() + Position, 1);
+    FSortFencesValid = false;
 }
 
 void TksMemData::RemoveRecord(int Position, bool Free)
@@ -473,6 +491,7 @@ void TksMemData::RemoveRecord(int Position, bool Free)
     FBookmarks.erase(FBookmarks.begin() + Position);
     if (FFiltering)
         FPass.erase(FPass.begin() + Position);
+    FSortFencesValid = false;
 }
 
 void TksMemData::ApplyAutoFill(uint8_t *Block)
@@ -495,7 +514,14 @@ void TksMemData::ApplyAutoFill(uint8_t *Block)
 
 void TksMemData::RecordsChanged()
 {
+    InvalidateSearch();
+}
+
+void TksMemData::InvalidateSearch()
+{
     FIndexes->Invalidate();
+    FSortFencesValid = false;
+    FSortFences = {};
 }
 
 int TksMemData::InternalPost(uint8_t *Block, QList<QByteArray> &&Blobs, bool Inserting, int Index)
@@ -585,6 +611,7 @@ void TksMemData::SetSortedField(const QString &Value)
         return;
     FSortedField = Value;
     FSortFieldValid = false;
+    InvalidateSearch();
     if (Active()) {
         CheckBrowseMode();
         ApplySort(true);
@@ -596,7 +623,7 @@ void TksMemData::SetSortOptions(TksSortOptions Value)
     if (FSortOptions == Value)
         return;
     FSortOptions = Value;
-    FIndexes->Invalidate();
+    InvalidateSearch();
     if (Active()) {
         CheckBrowseMode();
         ApplySort(true);
@@ -630,15 +657,18 @@ void TksMemData::ApplySort(bool KeepCursor)
     if (!f || FRecords.size() < 2)
         return;
     const qint32 current = CurrentIndex() >= 0 ? ViewBookmark(CurrentIndex()) : 0;
-    const std::vector<int> order
-        = SortedOrder(f, FSortOptions.testFlag(soCaseInsensitive), FSortOptions.testFlag(soDesc));
     std::vector<uint8_t *> records(FRecords.size());
     std::vector<QList<QByteArray> *> blobs(FRecords.size());
     std::vector<qint32> bookmarks(FRecords.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        records[i] = FRecords[size_t(order[i])];
-        blobs[i] = FBlobs[size_t(order[i])];
-        bookmarks[i] = FBookmarks[size_t(order[i])];
+    {
+        const std::vector<TksMemKey> order
+            = SortedKeys(f, FSortOptions.testFlag(soCaseInsensitive), FSortOptions.testFlag(soDesc));
+        for (size_t i = 0; i < order.size(); ++i) {
+            const auto from = size_t(order[i].Position);
+            records[i] = FRecords[from];
+            blobs[i] = FBlobs[from];
+            bookmarks[i] = FBookmarks[from];
+        }
     }
     FRecords.swap(records);
     FBlobs.swap(blobs);
@@ -693,9 +723,25 @@ void TksMemData::ReapplyFilter()
     FFilterList.clear();
     if (!FFiltering)
         return;
-    FPass.resize(FRecords.size());
-    for (size_t i = 0; i < FRecords.size(); ++i)
+    const size_t n = FRecords.size();
+    FPass.resize(n);
+    // The handler sees the records in order, but after a sort their blocks lie anywhere in
+    // memory. Fetching the part of the block the handler has read so far, a few records
+    // ahead, hides most of the wait for each; fetching whole blocks would cost more than
+    // it saves.
+    constexpr size_t ahead = 8;
+    struct TTracking
+    {
+        TksMemData *Data;
+        ~TTracking() { Data->TrackReads(false); }
+    } tracking {this};
+    TrackReads(true);
+    int offset = 0, size = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + ahead < n && ReadSpan(offset, size))
+            PrefetchBlock(FRecords[i + ahead] + offset, size);
         FPass[i] = Passes(int(i)) ? 1 : 0;
+    }
     RebuildFilterList();
 }
 
@@ -720,13 +766,21 @@ bool TksMemData::MakeSearchKey(TField *Field, const QVariant &Value, TLocateOpti
     Key.Field = Field;
     Key.CaseInsensitive = Options.testFlag(loCaseInsensitive);
     Key.Partial = Options.testFlag(loPartialKey);
+    Key.Prefix = {};
+    Key.Prefix.Rank = 1;
     switch (Field->DataType()) {
     case ftString:
     case ftFixedChar:
         Key.Text = Value.toString().toLatin1();
+        StringKey(Key.Prefix, reinterpret_cast<const uint8_t *>(Key.Text.constData()), int(Key.Text.size()),
+            Key.CaseInsensitive);
+        // A partial key matches values that merely start with it: only the records can tell.
+        if (Key.Partial)
+            Key.Prefix.Exact = false;
         return true;
     case ftWideString:
         Key.WideText = Value.toString();
+        Key.Prefix.Exact = false;
         return true;
     default:
         break;
@@ -743,7 +797,11 @@ bool TksMemData::MakeSearchKey(TField *Field, const QVariant &Value, TLocateOpti
     }
     SetWritingDirect(false);
     SetDirectBlock(nullptr, nullptr);
-    return ok && Key.Block[size_t(Field->RecordOffset())] == 1;
+    if (!ok || Key.Block[size_t(Field->RecordOffset())] != 1)
+        return false;
+    Key.Prefix
+        = OrderKey(Field->DataType(), Key.Block.data() + Field->RecordOffset(), Field->DataSize(), false);
+    return true;
 }
 
 int TksMemData::CompareToKey(const uint8_t *Block, const TSearchKey &Key) const
@@ -776,6 +834,71 @@ int TksMemData::CompareToKey(const uint8_t *Block, const TSearchKey &Key) const
     }
 }
 
+namespace {
+// Records from one sort fence to the next. The fences of a million records then fit in the
+// processor's second-level cache, and the 31 records past them are fetched together.
+constexpr int SortFenceStep = 32;
+} // namespace
+
+int TksMemData::SortedLowerBound(const TField *Field, const TSearchKey &Key)
+{
+    const bool ci = FSortOptions.testFlag(soCaseInsensitive);
+    const bool descending = FSortOptions.testFlag(soDesc);
+    const int n = int(FRecords.size());
+    const int off = Field->RecordOffset();
+    if (!FSortFencesValid) {
+        FSortFences.clear();
+        FSortFences.reserve(size_t(n / SortFenceStep + 1));
+        for (int i = 0; i < n; i += SortFenceStep) {
+            FSortFences.push_back(
+                OrderKey(Field->DataType(), FRecords[size_t(i)] + off, Field->DataSize(), ci));
+            FSortFences.back().Position = i;
+        }
+        FSortFencesValid = true;
+    }
+    const int sign = descending ? -1 : 1;
+    const TksMemKey &probe = Key.Prefix;
+    const auto before = [&](const TksMemKey &e) {
+        if (!SameKey(e, probe)) {
+            if (!descending)
+                return KeyLess(e, probe);
+            if (KeyLess(e, probe))
+                return false;
+            // Descending, a greater value comes before the key unless a partial key
+            // matches it: only the record can tell.
+            if (!Key.Partial)
+                return true;
+        } else if (e.Exact && probe.Exact) {
+            return false;
+        }
+        return sign * CompareToKey(FRecords[size_t(e.Position)], Key) < 0;
+    };
+    // The first fence not before the key; the answer lies after the fence before it.
+    int lo = 0, hi = int(FSortFences.size());
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (before(FSortFences[size_t(mid)]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const int fence = lo;
+    lo = fence == 0 ? 0 : FSortFences[size_t(fence - 1)].Position + 1;
+    hi = fence < int(FSortFences.size()) ? FSortFences[size_t(fence)].Position : n;
+    // The few records left are read together rather than one after another.
+    const int slot = std::min(Field->DataSize() + 1, RecordSize() - off);
+    for (int i = lo; i < hi; ++i)
+        PrefetchBlock(FRecords[size_t(i)] + off, slot);
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (sign * CompareToKey(FRecords[size_t(mid)], Key) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 int TksMemData::BinaryFind(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options)
 {
     const QList<TField *> keys = GetFieldList(KeyFields);
@@ -803,32 +926,42 @@ int TksMemData::BinaryFind(const QString &KeyFields, const QVariant &KeyValues, 
         key.CaseInsensitive = false;
     const int n = int(FRecords.size());
     if (sorted) {
-        const int sign = FSortOptions.testFlag(soDesc) ? -1 : 1;
-        int lo = 0, hi = n;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (sign * CompareToKey(FRecords[size_t(mid)], key) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        const int lo = SortedLowerBound(f, key);
         return lo < n && CompareToKey(FRecords[size_t(lo)], key) == 0 ? lo : -1;
     }
     if (!index->FValid || index->FCaseInsensitive != sortCi) {
-        index->FOrder = SortedOrder(f, sortCi, false);
+        index->FKeys = SortedKeys(f, sortCi, false);
         index->FValid = true;
         index->FCaseInsensitive = sortCi;
     }
-    const std::vector<int> &order = index->FOrder;
+    // The search runs on the index's keys; a record is read only where keys tie without
+    // telling the values apart, and at most once at the end.
+    const std::vector<TksMemKey> &entries = index->FKeys;
+    const TksMemKey &probe = key.Prefix;
+    const auto before = [&](const TksMemKey &e) {
+        if (!SameKey(e, probe))
+            return KeyLess(e, probe);
+        if (e.Exact && probe.Exact)
+            return false;
+        return CompareToKey(FRecords[size_t(e.Position)], key) < 0;
+    };
     int lo = 0, hi = n;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (CompareToKey(FRecords[size_t(order[size_t(mid)])], key) < 0)
+        if (before(entries[size_t(mid)]))
             lo = mid + 1;
         else
             hi = mid;
     }
-    return lo < n && CompareToKey(FRecords[size_t(order[size_t(lo)])], key) == 0 ? order[size_t(lo)] : -1;
+    if (lo >= n)
+        return -1;
+    const TksMemKey &e = entries[size_t(lo)];
+    if (SameKey(e, probe) && e.Exact && probe.Exact)
+        return e.Position;
+    // Different keys mean different values, but a partial key matches longer values.
+    if (!SameKey(e, probe) && !key.Partial)
+        return -1;
+    return CompareToKey(FRecords[size_t(e.Position)], key) == 0 ? e.Position : -1;
 }
 
 int TksMemData::ScanFind(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options)

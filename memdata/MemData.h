@@ -12,6 +12,19 @@
 
 class TksMemData;
 
+// The first 16 bytes of a value in an order-preserving form, with its record position: sorts
+// and indexes compare these in one small array instead of following a pointer to a record
+// block for every comparison. Where two keys differ they order their values as the record
+// comparison does; equal keys decide nothing unless both are Exact (the key holds the whole
+// value).
+struct TksMemKey
+{
+    quint64 High = 0, Low = 0;
+    qint32 Position = 0;
+    quint8 Rank = 0; // 0 for null, which sorts first
+    bool Exact = true;
+};
+
 namespace MemDataTypes {
 Q_NAMESPACE
 enum TksMemPersistentOption { poNone, poActive, poLoad };
@@ -62,8 +75,8 @@ private:
     friend class TksMemData;
     friend class TksMemIndexes;
     QString FFieldName;
-    // Record positions ordered by the field's values; rebuilt on demand after changes.
-    std::vector<int> FOrder;
+    // The records' keys ordered by the field's values; rebuilt on demand after changes.
+    std::vector<TksMemKey> FKeys;
     bool FValid = false;
     bool FCaseInsensitive = false;
 };
@@ -166,6 +179,8 @@ private:
         std::vector<uint8_t> Block; // other kinds: a record block holding the key
         bool CaseInsensitive = false;
         bool Partial = false;
+        // The key's value in the form of the index keys.
+        TksMemKey Prefix;
     };
 
     int Physical(int ViewIndex) const { return FFiltering ? FFilterList[size_t(ViewIndex)] : ViewIndex; }
@@ -182,10 +197,13 @@ private:
     void ReapplyFilter();
     void RecordsChanged();
     bool SortableField(const TField *Field) const;
-    std::vector<int> SortedOrder(const TField *Field, bool CaseInsensitive, bool Descending) const;
+    std::vector<TksMemKey> SortedKeys(const TField *Field, bool CaseInsensitive, bool Descending) const;
     int CompareBlocks(const TField *Field, const uint8_t *A, const uint8_t *B, bool CaseInsensitive) const;
     bool MakeSearchKey(TField *Field, const QVariant &Value, TLocateOptions Options, TSearchKey &Key);
     int CompareToKey(const uint8_t *Block, const TSearchKey &Key) const;
+    // The view index of the first sorted record not ordered before Key, by the fences.
+    int SortedLowerBound(const TField *Field, const TSearchKey &Key);
+    void InvalidateSearch();
     // The view index of the first record equal to Key by binary search, -2 when the search
     // cannot use the sort or an index, -1 when nothing matches.
     int BinaryFind(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options);
@@ -207,6 +225,10 @@ private:
     std::vector<uint8_t *> FRecords;
     std::vector<QList<QByteArray> *> FBlobs;
     std::vector<qint32> FBookmarks;
+    // While the records are sorted: the keys of every SortFenceStep-th record, built by the
+    // first Locate after a change, so that a search reads only the records between two fences.
+    std::vector<TksMemKey> FSortFences;
+    bool FSortFencesValid = false;
     std::vector<uint8_t> FPass;
     std::vector<int> FFilterList;
     qint32 FNextBookmark = 1;

@@ -28,6 +28,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -226,6 +227,10 @@ protected:
 private:
     [[noreturn]] void ConvertError(const QString &Value, const QString &What) const;
     QVariant ReadValue() const;
+    // An 8-bit string value as text. Short values come from a small cache of the texts last
+    // built, so that a filter or a grid reading the same few values (states, categories)
+    // over many records shares one QString per value instead of building one per read.
+    QString StringText(const char *Text, qsizetype Size) const;
     void WriteValue(const QVariant &Value);
 
     friend class TDataSet;
@@ -247,6 +252,8 @@ private:
     // Set by the dataset on open: where the value sits in a record block.
     int FOffset = -1;
     int FBlobIndex = -1;
+    struct TTextCache;
+    mutable std::unique_ptr<TTextCache> FTextCache;
 };
 
 #define CORVANE_DECLARE_FIELD(Name, Type)                                                                    \
@@ -444,6 +451,11 @@ protected:
     void SetWritingDirect(bool Value) { FWritingDirect = Value; }
     // Binds the active block to Block (loaders fill records this way).
     void SetDirectBlock(uint8_t *Block, QList<QByteArray> *Blobs);
+    // While on, the bytes of the record blocks that field reads touch are noted, so that a
+    // walk over many records can fetch that part of the next ones ahead of their turn.
+    // ReadSpan gives the span noted so far, false when nothing has been read.
+    void TrackReads(bool Value);
+    bool ReadSpan(int &Offset, int &Size) const;
     void Loaded() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void DoEvent(const TDataSetNotifyEvent &Event) { Fire(Event, this); }
@@ -460,6 +472,14 @@ private:
     void InitEditBuffer(const uint8_t *From, const QList<QByteArray> *Blobs);
     void FreeEditBuffer();
     uint8_t *ActiveBlock() const;
+    // The active block, for a field about to read its value there.
+    const uint8_t *ReadBlock(const TField *Field) const
+    {
+        if (FTrackReads) [[unlikely]]
+            NoteRead(Field);
+        return ActiveBlock();
+    }
+    void NoteRead(const TField *Field) const;
     QList<QByteArray> *ActiveBlobs(bool ForWriting) const;
     void FieldChanged(TField *Field);
     QVariant CalcValue(const TField *Field) const;
@@ -480,6 +500,8 @@ private:
     bool FWritingDirect = false;
     uint8_t *FDirectBlock = nullptr;
     QList<QByteArray> *FDirectBlobs = nullptr;
+    bool FTrackReads = false;
+    mutable int FReadLow = 0, FReadHigh = 0;
 
     int FRecordSize = 0;
     int FBlobFieldCount = 0;

@@ -568,6 +568,33 @@ void TDataSet::SetDirectBlock(uint8_t *Block, QList<QByteArray> *Blobs)
     FDirectBlobs = Blobs;
 }
 
+void TDataSet::TrackReads(bool Value)
+{
+    FTrackReads = Value;
+    FReadLow = FReadHigh = 0;
+}
+
+void TDataSet::NoteRead(const TField *Field) const
+{
+    if (Field->FOffset < 0)
+        return;
+    const int low = Field->FOffset, high = low + 1 + Field->DataSize();
+    if (FReadHigh == 0) {
+        FReadLow = low;
+        FReadHigh = high;
+    } else {
+        FReadLow = std::min(FReadLow, low);
+        FReadHigh = std::max(FReadHigh, high);
+    }
+}
+
+bool TDataSet::ReadSpan(int &Offset, int &Size) const
+{
+    Offset = FReadLow;
+    Size = FReadHigh - FReadLow;
+    return FReadHigh > 0;
+}
+
 uint8_t *TDataSet::ActiveBlock() const
 {
     if (FDirectBlock)

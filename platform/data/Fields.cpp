@@ -169,6 +169,19 @@ QDateTime MSecsToDateTime(double MSecs)
 
 // [SECTION] TField
 
+// Recent short texts of a string field, keyed by their bytes. Sixteen entries hold the
+// values of a typical category column; a value that is not there replaces the oldest entry.
+struct TField::TTextCache
+{
+    static constexpr int Slots = 16;
+    static constexpr qsizetype MaxSize = 16;
+    quint64 Keys[Slots][2] = {};
+    QString Texts[Slots];
+    int Used = 0;
+    int Oldest = 0;
+    int Last = 0;
+};
+
 TField::TField(QObject *AOwner, TFieldType AType)
     : TComponent(AOwner)
     , FDataType(AType)
@@ -335,6 +348,39 @@ void TField::ConvertError(const QString &Value, const QString &What) const
 
 // [SECTION] Reading and writing values
 
+QString TField::StringText(const char *Text, qsizetype Size) const
+{
+    if (Size > TTextCache::MaxSize)
+        return QString::fromLatin1(Text, Size);
+    if (!FTextCache)
+        FTextCache = std::make_unique<TTextCache>();
+    TTextCache &c = *FTextCache;
+    // The value holds no zero byte, so its bytes padded with zeros tell it from any other.
+    quint64 key[2] = {0, 0};
+    std::memcpy(key, Text, size_t(Size));
+    const auto holds = [&](int i) { return c.Keys[i][0] == key[0] && c.Keys[i][1] == key[1]; };
+    if (c.Used > 0 && holds(c.Last))
+        return c.Texts[c.Last];
+    for (int i = 0; i < c.Used; ++i) {
+        if (holds(i)) {
+            c.Last = i;
+            return c.Texts[i];
+        }
+    }
+    int slot;
+    if (c.Used < TTextCache::Slots) {
+        slot = c.Used++;
+    } else {
+        slot = c.Oldest;
+        c.Oldest = (c.Oldest + 1) % TTextCache::Slots;
+    }
+    c.Keys[slot][0] = key[0];
+    c.Keys[slot][1] = key[1];
+    c.Texts[slot] = QString::fromLatin1(Text, Size);
+    c.Last = slot;
+    return c.Texts[slot];
+}
+
 QVariant TField::ReadValue() const
 {
     if (!FDataSet || FDataSet->State() == dsInactive)
@@ -350,7 +396,7 @@ QVariant TField::ReadValue() const
             return QString::fromUtf8(b);
         return b;
     }
-    const uint8_t *block = FDataSet->ActiveBlock();
+    const uint8_t *block = FDataSet->ReadBlock(this);
     if (!block || FOffset < 0 || block[FOffset] != 1)
         return {};
     const uint8_t *p = block + FOffset + 1;
@@ -358,7 +404,7 @@ QVariant TField::ReadValue() const
     case ftString:
     case ftFixedChar: {
         const char *s = reinterpret_cast<const char *>(p);
-        return QString::fromLatin1(s, qsizetype(strnlen(s, size_t(DataSize()))));
+        return StringText(s, qsizetype(strnlen(s, size_t(DataSize()))));
     }
     case ftWideString: {
         const QString *w;
@@ -590,6 +636,12 @@ void TField::SetAsString(const QString &Value)
         WriteValue(QVariant());
         return;
     }
+    // A parsed date or time is written when valid; otherwise the text is no What.
+    const auto writeParsed = [&](const auto &Parsed, const QString &What) {
+        if (!Parsed.isValid())
+            ConvertError(Value, What);
+        WriteValue(Parsed);
+    };
     switch (FDataType) {
     case ftSmallint:
     case ftWord:
@@ -629,27 +681,15 @@ void TField::SetAsString(const QString &Value)
             ConvertError(Value, QStringLiteral("boolean value"));
         return;
     }
-    case ftDate: {
-        const QDate d = ParseDate(t);
-        if (!d.isValid())
-            ConvertError(Value, QStringLiteral("date"));
-        WriteValue(d);
+    case ftDate:
+        writeParsed(ParseDate(t), QStringLiteral("date"));
         return;
-    }
-    case ftTime: {
-        const QTime time = ParseTime(t);
-        if (!time.isValid())
-            ConvertError(Value, QStringLiteral("time"));
-        WriteValue(time);
+    case ftTime:
+        writeParsed(ParseTime(t), QStringLiteral("time"));
         return;
-    }
-    case ftDateTime: {
-        const QDateTime dt = ParseDateTime(t);
-        if (!dt.isValid())
-            ConvertError(Value, QStringLiteral("date and time"));
-        WriteValue(dt);
+    case ftDateTime:
+        writeParsed(ParseDateTime(t), QStringLiteral("date and time"));
         return;
-    }
     default:
         WriteValue(Value);
     }
@@ -660,11 +700,11 @@ QString TField::GetText(bool Display) const
     // Strings are read straight from the block: filters and grids read them by the million.
     if ((FDataType == ftString || FDataType == ftFixedChar) && FFieldKind == fkData && FDataSet
         && FDataSet->State() != dsInactive) {
-        const uint8_t *block = FDataSet->ActiveBlock();
+        const uint8_t *block = FDataSet->ReadBlock(this);
         if (!block || FOffset < 0 || block[FOffset] != 1)
             return {};
         const char *s = reinterpret_cast<const char *>(block + FOffset + 1);
-        return QString::fromLatin1(s, qsizetype(strnlen(s, size_t(DataSize()))));
+        return StringText(s, qsizetype(strnlen(s, size_t(DataSize()))));
     }
     const QVariant v = ReadValue();
     if (!v.isValid() || v.isNull()) {
@@ -817,7 +857,7 @@ QByteArrayView TField::AsRawString() const
     if ((FDataType != ftString && FDataType != ftFixedChar) || FFieldKind != fkData || !FDataSet
         || FDataSet->State() == dsInactive || FOffset < 0)
         return {};
-    const uint8_t *block = FDataSet->ActiveBlock();
+    const uint8_t *block = FDataSet->ReadBlock(this);
     if (!block || block[FOffset] != 1)
         return {};
     const char *s = reinterpret_cast<const char *>(block + FOffset + 1);
@@ -828,7 +868,7 @@ bool TField::GetData(void *Buffer) const
 {
     if (!FDataSet || FOffset < 0)
         return false;
-    const uint8_t *block = FDataSet->ActiveBlock();
+    const uint8_t *block = FDataSet->ReadBlock(this);
     if (!block || block[FOffset] != 1)
         return false;
     std::memcpy(Buffer, block + FOffset + 1, size_t(DataSize()));

@@ -377,10 +377,18 @@ private slots:
                               << "07:05:00"
                               << "07:05:00"
                               << "";
+        QTest::newRow("time, bad") << int(ftTime) << 0 << "25:00"
+                                   << ""
+                                   << ""
+                                   << "'25:00' is not a valid time";
         QTest::newRow("date and time") << int(ftDateTime) << 0 << "1/2/2003 04:05:06"
                                        << "1/2/2003 04:05:06"
                                        << "1/2/2003 04:05:06"
                                        << "";
+        QTest::newRow("date and time, bad") << int(ftDateTime) << 0 << "1/2/2003 4:61"
+                                            << ""
+                                            << ""
+                                            << "'1/2/2003 4:61' is not a valid date and time";
         QTest::newRow("empty text clears a number") << int(ftInteger) << 0 << ""
                                                     << ""
                                                     << ""
@@ -416,6 +424,57 @@ private slots:
         d.Post();
         QCOMPARE(f->Text(), text);
         QCOMPARE(f->DisplayText(), displayText);
+    }
+
+    void stringTextsMatchTheRecordBytes()
+    {
+        // Short texts are shared between reads: many records, more distinct values than a
+        // field keeps, lengths around the limit, Latin-1 letters, empty and null values.
+        TksMemData d;
+        TField *f = new TStringField(&d);
+        f->SetFieldName("F");
+        f->SetSize(20);
+        f->SetDataSet(&d);
+        d.Open();
+        QStringList values = {"", "a", "A", "caf\u00e9", "CAF\u00c9", "0123456789abcdef", "0123456789abcdefg",
+            "0123456789abcdeX", "x\u00ff\u00a0y"};
+        for (int i = 0; i < 30; ++i)
+            values.append(QStringLiteral("v%1").arg(i));
+        std::vector<int> order;
+        for (int i = 0; i < 200; ++i)
+            order.push_back((i * 7 + i / 13) % int(values.size() + 1));
+        for (int v : order) {
+            d.Append();
+            if (v < values.size())
+                f->SetAsString(values[v]);
+            d.Post();
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            int i = 0;
+            for (d.First(); !d.Eof(); d.Next(), ++i) {
+                const int v = order[size_t(i)];
+                const QString expected = v < values.size() ? values[v] : QString();
+                QString text = f->AsString();
+                QCOMPARE(text, expected);
+                QCOMPARE(f->Value().toString(), expected);
+                QCOMPARE(QString::fromLatin1(f->AsRawString()), expected);
+                // A caller changing its copy changes nothing for the next reader.
+                text.append(u'!');
+                QCOMPARE(f->AsString(), expected);
+            }
+        }
+        // An edited value reads back as its new text, in the edit buffer and after the post.
+        d.First();
+        const QString before = f->AsString();
+        d.Edit();
+        f->SetAsString("v1");
+        QCOMPARE(f->AsString(), QStringLiteral("v1"));
+        d.Post();
+        QCOMPARE(f->AsString(), QStringLiteral("v1"));
+        d.Edit();
+        f->SetAsString(before);
+        d.Post();
+        QCOMPARE(f->AsString(), before);
     }
 
     void postErrorCanBeRetried()

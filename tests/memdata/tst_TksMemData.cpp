@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cmath>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <random>
 
 // Builds binary layouts byte by byte, so that each test states exactly what the file holds.
@@ -584,6 +587,228 @@ private slots:
         indexed.data->First();
         QVERIFY(indexed.data->Locate("ID", 1000, {}));
         QCOMPARE(indexed.id->AsInteger(), 1000);
+    }
+
+    // The sort, its fences and the indexes search on keys built from the first bytes of each
+    // value; whatever they find must be what comparing the values themselves finds: the
+    // record with the lowest RecId among those equal to the key.
+    void searchesAgreeWithComparingValues_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariantList>("values"); // an invalid QVariant stands for null
+        QTest::addColumn<QVariantList>("absent"); // keys that no record holds
+        const QVariant null;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("strings: case, accents, empty, long shared prefixes")
+            << int(ftString)
+            << QVariantList {"abc", "ABC", "Abc", "abd", "", null, "caf\u00e9", "CAF\u00c9", "cafe", "\u00ff",
+                   "\u00f7", "\u00d7", "0123456789abcdef", "0123456789abcdefA", "0123456789abcdefB",
+                   "0123456789ABCDEFb", "0123456789abcdef0123", "z", "Z"}
+            << QVariantList {"ab", "abcd", "0123456789abcde", "0123456789abcdefC", "zz", "\u00e0",
+                   "0123456789abcdef01234"};
+        QTest::newRow("wide strings") << int(ftWideString)
+                                      << QVariantList {"abc", "ABC", "Gr\u00fc\u00dfe", "GR\u00dc\u00dfE", "",
+                                             null, "0123456789abcdefghij", "0123456789abcdefghiJ", "\u2713"}
+                                      << QVariantList {"ab", "abcd", "0123456789abcdefgh"};
+        QTest::newRow("floats: NaN, signed zeros, infinities")
+            << int(ftFloat) << QVariantList {nan, 0.0, -0.0, 1.5, -1.5, inf, -inf, null, 1e-300, -1e-300}
+            << QVariantList {2.0, -2.0, 1e300};
+        QTest::newRow("integers") << int(ftInteger)
+                                  << QVariantList {0, -1, 1, std::numeric_limits<qint32>::min(),
+                                         std::numeric_limits<qint32>::max(), null, 256, 65536}
+                                  << QVariantList {2, -2, 255};
+        QTest::newRow("large integers")
+            << int(ftLargeint)
+            << QVariantList {qint64(0), qint64(-1), std::numeric_limits<qint64>::min(),
+                   std::numeric_limits<qint64>::max(), null, qint64(1) << 40}
+            << QVariantList {qint64(1) << 41, qint64(-2)};
+        QTest::newRow("dates") << int(ftDate)
+                               << QVariantList {QDate(2024, 2, 29), QDate(1, 1, 1), QDate(1999, 12, 31), null}
+                               << QVariantList {QDate(2024, 3, 1)};
+        QTest::newRow("booleans") << int(ftBoolean) << QVariantList {true, false, null} << QVariantList {};
+        QTest::newRow("decimals") << int(ftBCD)
+                                  << QVariantList {"1.5", "-1.5", "0", "100.25", "-0.0001", null}
+                                  << QVariantList {"2", "1.55"};
+    }
+    void searchesAgreeWithComparingValues()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariantList, values);
+        QFETCH(QVariantList, absent);
+        const TFieldType t = TFieldType(type);
+        const bool text = t == ftString || t == ftWideString;
+
+        // The value's bytes compared as the records are: Latin-1, folding a-z and the
+        // accented small letters (not the division sign) for a case-insensitive search.
+        const auto fold = [](const QByteArray &b) {
+            QByteArray r = b;
+            for (char &c : r) {
+                const auto u = uchar(c);
+                if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+                    c = char(u - 32);
+            }
+            return r;
+        };
+        const auto equal = [&](const QVariant &value, const QVariant &key, bool ci, bool partial) {
+            if (!value.isValid())
+                return false;
+            switch (t) {
+            case ftString: {
+                QByteArray a = value.toString().toLatin1(), b = key.toString().toLatin1();
+                if (ci) {
+                    a = fold(a);
+                    b = fold(b);
+                }
+                return partial ? a.startsWith(b) : a == b;
+            }
+            case ftWideString: {
+                const QString a = value.toString(), b = key.toString();
+                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                return partial ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
+            }
+            case ftFloat: {
+                const double a = value.toDouble(), b = key.toDouble();
+                return a == b || (std::isnan(a) && std::isnan(b));
+            }
+            case ftBCD: {
+                TBcd a, b;
+                return TryStrToBcd(value.toString(), a) && TryStrToBcd(key.toString(), b)
+                    && BcdCompare(a, b) == 0;
+            }
+            case ftDate:
+                return value.toDate() == key.toDate();
+            case ftBoolean:
+                return value.toBool() == key.toBool();
+            default:
+                return value.toLongLong() == key.toLongLong();
+            }
+        };
+
+        for (const bool ci : text ? QList<bool> {false, true} : QList<bool> {false}) {
+            // Indexed, sorted ascending and sorted descending, with the same records; more
+            // records than a few fences' worth, every value many times over.
+            struct TSetup
+            {
+                TksMemData Data;
+                TField *Field = nullptr;
+            };
+            TSetup setups[3];
+            std::map<int, QVariant> byRecId;
+            const auto append = [&](const QVariant &v) {
+                for (TSetup &s : setups) {
+                    s.Data.Append();
+                    s.Field->SetValue(v);
+                    s.Data.Post();
+                }
+                byRecId[setups[0].Data.RecIdField()->AsInteger()] = v;
+            };
+            for (int i = 0; i < 3; ++i) {
+                TSetup &s = setups[i];
+                s.Field = CreateField(t, &s.Data);
+                s.Field->SetFieldName("F");
+                if (text)
+                    s.Field->SetSize(20);
+                s.Field->SetDataSet(&s.Data);
+                s.Data.Open();
+                s.Data.SetSortOptions(
+                    TksSortOptions((ci ? int(soCaseInsensitive) : 0) | (i == 2 ? int(soDesc) : 0)));
+                if (i == 0)
+                    s.Data.Indexes()->Add()->SetFieldName("F");
+                else
+                    s.Data.SetSortedField("F");
+            }
+            for (int i = 0; i < 300; ++i)
+                append(values[(i * 7 + i / values.size()) % values.size()]);
+
+            const auto check = [&](const char *when) {
+                for (const QVariant &key : values + absent) {
+                    if (!key.isValid())
+                        continue;
+                    for (const bool partial : text ? QList<bool> {false, true} : QList<bool> {false}) {
+                        int expected = 0;
+                        for (const auto &[recId, value] : byRecId) {
+                            if (equal(value, key, ci, partial)) {
+                                expected = recId;
+                                break;
+                            }
+                        }
+                        const TLocateOptions options
+                            = (ci ? TLocateOptions(loCaseInsensitive) : TLocateOptions())
+                            | (partial ? loPartialKey : TLocateOptions());
+                        for (int i = 0; i < 3; ++i) {
+                            TSetup &s = setups[i];
+                            // A partial key matches several values: a sorted dataset finds the
+                            // first match in its order, an index the first in the index's order.
+                            int first = expected;
+                            if (partial && i > 0) {
+                                first = 0;
+                                for (s.Data.First(); !s.Data.Eof() && !first; s.Data.Next())
+                                    if (equal(s.Field->Value(), key, ci, true))
+                                        first = s.Data.RecIdField()->AsInteger();
+                            }
+                            s.Data.Last();
+                            const int found
+                                = s.Data.Locate("F", key, options) ? s.Data.RecIdField()->AsInteger() : 0;
+                            const bool right = partial && i == 0 ? (found != 0) == (expected != 0)
+                                    && (!found || equal(byRecId[found], key, ci, true))
+                                                                 : found == first;
+                            if (!right)
+                                QFAIL(qPrintable(
+                                    QStringLiteral("%1, %2: key %3 (ci %4, partial %5) found %6, expected %7")
+                                        .arg(when, QStringList {"index", "sorted", "sorted descending"}[i],
+                                            key.toString())
+                                        .arg(ci)
+                                        .arg(partial)
+                                        .arg(found)
+                                        .arg(first)));
+                        }
+                    }
+                }
+            };
+            check("built");
+            // Searches after changes use rebuilt keys: appended equal values come after the
+            // older ones, and a deleted record is found no more.
+            for (int i = 0; i < 3; ++i)
+                append(values[i % values.size()]);
+            for (TSetup &s : setups) {
+                QVERIFY(s.Data.Locate("RecId", 1, {}));
+                s.Data.Delete();
+            }
+            byRecId.erase(1);
+            check("changed");
+        }
+    }
+
+    // The filter fetches ahead of the handler but asks it about every record in order.
+    void filterAsksInRecordOrderAfterASort()
+    {
+        TProducts t;
+        for (int i = 0; i < 100; ++i) {
+            t.data->Append();
+            t.id->SetAsInteger((i * 37) % 100);
+            t.name->SetAsString(QStringLiteral("n%1").arg(i % 7));
+            t.data->Post();
+        }
+        t.data->SetSortedField("ID");
+        QList<int> asked;
+        t.data->SetOnFilterRecord([&](TDataSet *, bool &accept) {
+            asked.append(t.id->AsInteger());
+            accept = t.name->AsString() == QLatin1String("n3") || t.id->AsInteger() % 10 == 0;
+        });
+        QList<int> all(100);
+        std::iota(all.begin(), all.end(), 0);
+        QCOMPARE(asked, all);
+        int passing = 0;
+        for (t.data->First(); !t.data->Eof(); t.data->Next()) {
+            QVERIFY(t.name->AsString() == QLatin1String("n3") || t.id->AsInteger() % 10 == 0);
+            ++passing;
+        }
+        QCOMPARE(passing, t.data->RecordCount());
+        int expected = 0;
+        for (int i = 0; i < 100; ++i)
+            expected += i % 7 == 3 || (i * 37) % 100 % 10 == 0 ? 1 : 0;
+        QCOMPARE(passing, expected);
     }
 
     void lookup()
