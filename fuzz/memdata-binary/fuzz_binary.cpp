@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the memory dataset's binary reader. Whatever loads must read back
 // field by field and survive a write and a second read unchanged.
-#include "memdata/MemData.h"
+#include "../common/MemDataFixture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,27 +9,9 @@ namespace {
 
 TksMemData *Table()
 {
-    static TksMemData *data = [] {
-        auto *d = new TksMemData;
-        const struct
-        {
-            TFieldType Type;
-            const char *Name;
-            int Size;
-        } fields[] = {{ftString, "S", 10}, {ftWideString, "W", 8}, {ftInteger, "I", 0}, {ftSmallint, "SI", 0},
-            {ftWord, "WO", 0}, {ftBoolean, "B", 0}, {ftFloat, "F", 0}, {ftCurrency, "C", 0},
-            {ftBCD, "BCD", 4}, {ftDate, "D", 0}, {ftTime, "T", 0}, {ftDateTime, "DT", 0}, {ftAutoInc, "A", 0},
-            {ftBlob, "BL", 0}, {ftMemo, "M", 0}, {ftLargeint, "L", 0}};
-        for (const auto &f : fields) {
-            TField *field = CreateField(f.Type, d);
-            field->SetFieldName(QString::fromLatin1(f.Name));
-            if (f.Size)
-                field->SetSize(f.Size);
-            field->SetDataSet(d);
-        }
-        d->Open();
-        return d;
-    }();
+    static TksMemData *data
+        = FuzzFixture::OpenTable({ftString, ftWideString, ftInteger, ftSmallint, ftWord, ftBoolean, ftFloat,
+            ftCurrency, ftBCD, ftDate, ftTime, ftDateTime, ftAutoInc, ftBlob, ftMemo, ftLargeint});
     return data;
 }
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the memory dataset's text-form reader. A value a field cannot
 // take raises its conversion error; nothing else may escape, and what loads must save and
 // read back unchanged.
-#include "memdata/MemData.h"
+#include "../common/MemDataFixture.h"
 
 #include <QTemporaryFile>
 #include <cstdint>
@@ -11,27 +11,8 @@ namespace {
 
 TksMemData *Table()
 {
-    static TksMemData *data = [] {
-        auto *d = new TksMemData;
-        const struct
-        {
-            TFieldType Type;
-            const char *Name;
-            int Size;
-        } fields[] = {{ftString, "S", 10}, {ftWideString, "W", 8}, {ftInteger, "I", 0}, {ftSmallint, "SI", 0},
-            {ftWord, "WO", 0}, {ftBoolean, "B", 0}, {ftFloat, "F", 0}, {ftCurrency, "C", 0},
-            {ftBCD, "BCD", 4}, {ftDate, "D", 0}, {ftTime, "T", 0}, {ftDateTime, "DT", 0}, {ftAutoInc, "A", 0},
-            {ftLargeint, "L", 0}};
-        for (const auto &f : fields) {
-            TField *field = CreateField(f.Type, d);
-            field->SetFieldName(QString::fromLatin1(f.Name));
-            if (f.Size)
-                field->SetSize(f.Size);
-            field->SetDataSet(d);
-        }
-        d->Open();
-        return d;
-    }();
+    static TksMemData *data = FuzzFixture::OpenTable({ftString, ftWideString, ftInteger, ftSmallint, ftWord,
+        ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate, ftTime, ftDateTime, ftAutoInc, ftLargeint});
     return data;
 }
 
