@@ -627,6 +627,40 @@ private slots:
         QVERIFY(form.isEnabled());
     }
 
+    void customizingRedirectReachesAFloatingFrame()
+    {
+        QWidget form;
+        form.resize(400, 200);
+        auto *manager = new TksBarManager(&form);
+        TksBarPresentation::Install(manager);
+        TksBar *bar = manager->Bars()->Add();
+        bar->SetCaption(QStringLiteral("Floating"));
+        auto *button = new TksBarButton(&form);
+        button->SetCaption(QStringLiteral("Print"));
+        bar->ItemLinks()->Add()->SetItem(button);
+        bar->SetFloatLeft(500);
+        bar->SetFloatTop(300);
+        bar->SetDockingStyle(dsNone);
+        form.show();
+        bar->SetVisible(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *control = dynamic_cast<TksBarControl *>(bar->Control());
+        QVERIFY(control && control->FloatingWindow());
+        TksBarFloatingWindow *window = control->FloatingWindow();
+        QVERIFY(window->isVisible());
+        QVERIFY(window->CloseButtonShown());
+        QDialog dialog;
+        manager->SetCustomizingForm(&dialog);
+        manager->SetCustomizing(true);
+        dialog.show();
+        QVERIFY(!window->isEnabled());
+        // The close button on the frame is pressed, in the frame's own coordinates.
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, window->CloseButtonRect().center());
+        QCOMPARE(control->CloseButtonState(), 2);
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+        manager->SetCustomizing(false);
+    }
+
     void keysBlockedSwallowsEverything()
     {
         MenuForm f;

@@ -475,6 +475,34 @@ private slots:
             shownAt, editor->mapToGlobal(editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().topLeft()));
     }
 
+    void popupMenuClosesOnAClickElsewhere()
+    {
+        // No menu window holds the mouse, so the input filter closes a popup menu too, and
+        // Popup returns.
+        Form f;
+        auto *popup = new TksBarPopupMenu(f.form.get());
+        auto *cut = new TksBarButton(f.form.get());
+        cut->SetCaption(QStringLiteral("Cu&t"));
+        popup->ItemLinks()->Add()->SetItem(cut);
+        int closed = 0;
+        popup->OnCloseUp = [&](QObject *) { ++closed; };
+        bool openInLoop = false, closedByTheClick = false;
+        QTimer::singleShot(0, popup, [&] {
+            openInLoop = popup->InModalLoop() && popup->IsOpen();
+            QTest::mouseClick(f.form->windowHandle(), Qt::LeftButton, {}, QPoint(400, 250));
+            closedByTheClick = !popup->IsOpen();
+            if (!closedByTheClick)
+                popup->CloseUp(); // leaves the loop all the same
+        });
+        const QPoint at = f.form->mapToGlobal(QPoint(100, 100));
+        popup->Popup(at.x(), at.y());
+        QVERIFY(openInLoop);
+        QVERIFY(closedByTheClick);
+        QVERIFY(!popup->InModalLoop());
+        QCOMPARE(closed, 1);
+        QCOMPARE(f.State(), QStringLiteral("none"));
+    }
+
     void submenuOpensAndClosesAfterTheDelay()
     {
         Form f;
