@@ -226,11 +226,20 @@ bool TksBarHooks::eventFilter(QObject *Watched, QEvent *Event)
     auto *target = qobject_cast<QWidget *>(Watched);
     if (!target)
         return false;
-    // An event a widget ignored travels on to its parents: it was seen already.
-    if (Event == FLastEvent && FLastTarget && FLastTarget != target && target->isAncestorOf(FLastTarget))
-        return false;
-    FLastEvent = Event;
-    FLastTarget = target;
+    // A key or context-menu event a widget ignored travels on to its parents as the same
+    // object: it was seen already. (Mouse events reach parents as new objects, and a new event
+    // may well reuse an old one's address: the time stamp tells them apart.)
+    const bool propagates = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease
+        || Event->type() == QEvent::ContextMenu;
+    if (propagates) {
+        const quint64 stamp = static_cast<QInputEvent *>(Event)->timestamp();
+        if (Event == FLastEvent && stamp == FLastStamp && FLastTarget && FLastTarget != target
+            && target->isAncestorOf(FLastTarget))
+            return false;
+        FLastEvent = Event;
+        FLastStamp = stamp;
+        FLastTarget = target;
+    }
 
     switch (Event->type()) {
     case QEvent::ContextMenu: {

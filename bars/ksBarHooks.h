@@ -96,6 +96,7 @@ private:
     bool FInRedirect = false;
     bool FMenuKeyPending = false;
     const QEvent *FLastEvent = nullptr;
+    quint64 FLastStamp = 0;
     QPointer<QWidget> FLastTarget;
     QPointer<QWidget> FQuickBar, FQuickBarMarkOwner;
     QRect FQuickBarMarkRect;

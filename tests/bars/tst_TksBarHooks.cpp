@@ -500,6 +500,28 @@ private slots:
         TksBarHooks::SetPresenter(f.presenter);
     }
 
+    void aClickOnTheParentOfTheLastTargetIsSeen()
+    {
+        // Successive events may share an address; a click on the form after one on its child
+        // is a new click, not the child's travelling on.
+        MenuForm f;
+        f.form->resize(300, 200);
+        auto *child = new MouseSink(f.form.get());
+        child->setGeometry(0, 0, 100, 100);
+        f.form->show();
+        MouseSink menu(nullptr);
+        menu.setWindowFlags(Qt::ToolTip);
+        menu.setGeometry(500, 300, 100, 100);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.presenter->Control = &menu;
+        SendMouse(child, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
+        QCOMPARE(f.presenter->Left, 1);
+        f.presenter->Control = &menu;
+        SendMouse(f.form.get(), QEvent::MouseButtonPress, Qt::LeftButton, QPoint(250, 150));
+        QCOMPARE(f.presenter->Left, 2);
+    }
+
     void quickBarClosesOnClicksElsewhere_data()
     {
         QTest::addColumn<QString>("where");
