@@ -677,7 +677,9 @@ public:
     // Tells the host that the customizing form's lists may be stale.
     void ReportCustomizingFormChanged();
     // The window of the customizing form while it is shown. While it is visible and the owner
-    // form is disabled behind it, mouse events on the form's bars still reach the bars.
+    // form is disabled behind it, mouse events on the form's bars still reach the bars. It must
+    // not be window-modal: Qt drops input to blocked windows before any filter sees it, and
+    // customizing disables the forms itself.
     QWidget *CustomizingForm() const { return FCustomizingForm; }
     void SetCustomizingForm(QWidget *Value) { FCustomizingForm = Value; }
     // Tells every bar control (and floating bars through their bars).

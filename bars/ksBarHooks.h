@@ -64,14 +64,14 @@ public:
     // Set while the customizing drag of an item runs: clicks then never close menus.
     bool CustomizingDrag = false;
 
-    // Open quick-customization bar: a press, release, double-click or wheel turn elsewhere than on
-    // QuickBar (or its child windows) or on MarkRect of MarkOwner (there only a right press) calls Close
-    // once.
+    // The open quick-customization bar: any click or wheel turn off it, its child windows and the
+    // mark (MarkRect of MarkOwner; a right press there counts as off) calls Close once.
     static void RegisterQuickBar(
         QWidget *QuickBar, QWidget *MarkOwner, const QRect &MarkRect, std::function<void()> Close);
     // Forgets the registration of QuickBar (a destroyed quick bar is forgotten by itself).
     static void UnregisterQuickBar(QWidget *QuickBar);
     static QWidget *QuickBar();
+
     bool AltPressedAlone() const { return FAltPressedAlone; }
 
     // The manager keys and accelerators go to: the active form's, or the main form's when
