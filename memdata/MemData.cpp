@@ -651,26 +651,75 @@ int TksMemData::SortedPosition(int Position) const
     return lo;
 }
 
+// The list keeps its blocks and the values move between them: block i receives the value of
+// block Order[i]. Blocks are mostly allocated in list order (a load, appends), so records
+// next to each other in the new order then lie next to each other in memory, and walks over
+// the sorted records (a filter, a save, a grid) read memory in sequence instead of jumping
+// to a random place for every record.
+void TksMemData::MoveValuesInto(const std::vector<int> &Order)
+{
+    const size_t n = Order.size();
+    const size_t size = size_t(RecordSize());
+    if (size == 0)
+        return;
+    // The moves follow the cycles of the permutation; listing the blocks first lets the
+    // copies fetch them a few moves ahead.
+    std::vector<uint8_t *> moves;
+    moves.reserve(n + n / 2);
+    {
+        std::vector<bool> placed(n);
+        for (size_t start = 0; start < n; ++start) {
+            if (placed[start] || size_t(Order[start]) == start)
+                continue;
+            // A cycle: start, Order[start], ... back to start; a null closes it.
+            for (size_t j = start; !placed[j]; j = size_t(Order[j])) {
+                placed[j] = true;
+                moves.push_back(FRecords[j]);
+            }
+            moves.push_back(nullptr);
+        }
+    }
+    std::vector<uint8_t> saved(size);
+    constexpr size_t ahead = 8;
+    bool opening = true;
+    for (size_t m = 0; m < moves.size(); ++m) {
+        if (m + ahead < moves.size() && moves[m + ahead])
+            PrefetchBlock(moves[m + ahead], int(size));
+        uint8_t *to = moves[m];
+        if (!to) {
+            opening = true;
+            continue;
+        }
+        if (opening) {
+            std::memcpy(saved.data(), to, size);
+            opening = false;
+        }
+        const uint8_t *from = moves[m + 1] ? moves[m + 1] : saved.data();
+        std::memcpy(to, from, size);
+    }
+}
+
 void TksMemData::ApplySort(bool KeepCursor)
 {
     const TField *f = SortField();
     if (!f || FRecords.size() < 2)
         return;
     const qint32 current = CurrentIndex() >= 0 ? ViewBookmark(CurrentIndex()) : 0;
-    std::vector<uint8_t *> records(FRecords.size());
-    std::vector<QList<QByteArray> *> blobs(FRecords.size());
-    std::vector<qint32> bookmarks(FRecords.size());
+    const size_t n = FRecords.size();
+    std::vector<int> order(n);
     {
-        const std::vector<TksMemKey> order
+        const std::vector<TksMemKey> keys
             = SortedKeys(f, FSortOptions.testFlag(soCaseInsensitive), FSortOptions.testFlag(soDesc));
-        for (size_t i = 0; i < order.size(); ++i) {
-            const auto from = size_t(order[i].Position);
-            records[i] = FRecords[from];
-            blobs[i] = FBlobs[from];
-            bookmarks[i] = FBookmarks[from];
-        }
+        for (size_t i = 0; i < n; ++i)
+            order[i] = keys[i].Position;
     }
-    FRecords.swap(records);
+    MoveValuesInto(order);
+    std::vector<QList<QByteArray> *> blobs(n);
+    std::vector<qint32> bookmarks(n);
+    for (size_t i = 0; i < n; ++i) {
+        blobs[i] = FBlobs[size_t(order[i])];
+        bookmarks[i] = FBookmarks[size_t(order[i])];
+    }
     FBlobs.swap(blobs);
     FBookmarks.swap(bookmarks);
     RecordsChanged();

@@ -190,6 +190,7 @@ private:
     void FreeAllRecords();
     void ApplyAutoFill(uint8_t *Block);
     void ApplySort(bool KeepCursor);
+    void MoveValuesInto(const std::vector<int> &Order);
     int SortedPosition(int Position) const;
     TField *SortField() const;
     bool Passes(int Position);

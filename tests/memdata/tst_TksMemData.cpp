@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -415,6 +416,73 @@ private slots:
         t.data->Last();
         t.data->GotoBookmark(first);
         QCOMPARE(t.name->AsString(), firstName);
+    }
+
+    void sortMovesEveryValueWithItsRecord()
+    {
+        // The sort moves values between record blocks: wide strings (owned by the block),
+        // blobs, decimals and nulls must all stay with their record.
+        TksMemData d;
+        const auto add = [&](TFieldType type, const char *name, int size = 0) {
+            TField *f = CreateField(type, &d);
+            f->SetFieldName(name);
+            if (size)
+                f->SetSize(size);
+            f->SetDataSet(&d);
+            return f;
+        };
+        TField *key = add(ftInteger, "KEY");
+        TField *name = add(ftString, "NAME", 12);
+        TField *wide = add(ftWideString, "WIDE", 12);
+        TField *blob = add(ftBlob, "BLOB");
+        TField *amount = add(ftBCD, "AMOUNT", 2);
+        d.Open();
+        const int count = 60;
+        const auto expect = [&](int recId) {
+            return QStringList {QString::number((recId * 37) % count), QStringLiteral("n%1").arg(recId),
+                recId % 5 ? QStringLiteral("w\u00e9%1").arg(recId) : QString(),
+                recId % 3 ? QStringLiteral("b%1").arg(recId) : QString(), QStringLiteral("%1.5").arg(recId)};
+        };
+        for (int i = 1; i <= count; ++i) {
+            const QStringList v = expect(i);
+            d.Append();
+            key->SetAsInteger(v[0].toInt());
+            name->SetAsString(v[1]);
+            if (!v[2].isEmpty())
+                wide->SetAsString(v[2]);
+            if (!v[3].isEmpty())
+                blob->SetAsBytes(v[3].toLatin1());
+            amount->SetAsString(v[4]);
+            d.Post();
+        }
+        const auto check = [&](const char *when) {
+            QList<int> keys;
+            for (d.First(); !d.Eof(); d.Next()) {
+                const QStringList v = expect(d.RecIdField()->AsInteger());
+                const QStringList read
+                    = {key->AsString(), name->AsString(), wide->IsNull() ? QString() : wide->AsString(),
+                        QString::fromLatin1(blob->AsBytes()), amount->AsString()};
+                QVERIFY2(read == v,
+                    qPrintable(QStringLiteral("%1: %2 read as %3").arg(when, v.join(u','), read.join(u','))));
+                keys.append(key->AsInteger());
+            }
+            QVERIFY2(
+                std::is_sorted(keys.begin(), keys.end()) || std::is_sorted(keys.rbegin(), keys.rend()), when);
+        };
+        d.SetSortedField("KEY");
+        check("sorted");
+        for (int i = 0; i < 5; ++i) {
+            d.First();
+            d.MoveBy(i * 7);
+            d.Delete();
+        }
+        d.SetSortOptions(soDesc);
+        check("sorted descending after deletes");
+        d.SetSortedField("NAME");
+        d.SetSortedField("KEY");
+        check("sorted again");
+        QCOMPARE(d.RecordCount(), count - 5);
+        d.Close(); // frees every wide string once
     }
 
     void postMovesRecordToSortedPosition()
