@@ -74,6 +74,16 @@ void Exec(sqlite3 *db, const char *sql)
     Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
 }
 
+// The two sides did the same work only if they found the same: a figure is worth nothing
+// otherwise, so the run stops.
+void Expect(bool Same, const char *Work, long long Ours, long long Peer)
+{
+    if (Same)
+        return;
+    std::fprintf(stderr, "bench-memdata: %s: the dataset found %lld, the peer %lld\n", Work, Ours, Peer);
+    std::exit(1);
+}
+
 // [SECTION] The records
 
 const char *const Cities[][2] = {{"CA", "Homesville"}, {"CA", "Los Angeles"}, {"NJ", "Hillsville"},
@@ -211,10 +221,7 @@ int main(int argc, char **argv)
     TStep load;
     data.LoadFromBinaryFile(path);
     load.Stop();
-    if (data.RecordCount() != records) {
-        std::fprintf(stderr, "loaded %d records, expected %d\n", data.RecordCount(), records);
-        return 1;
-    }
+    Expect(data.RecordCount() == records, "records loaded", data.RecordCount(), records);
 
     sqlite3 *db = nullptr;
     Check(sqlite3_open(":memory:", &db), db, "open");
@@ -233,6 +240,15 @@ int main(int argc, char **argv)
     }
     Exec(db, "COMMIT");
     bulk.Stop();
+    const auto count = [db] {
+        sqlite3_stmt *s = nullptr;
+        Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM contacts", -1, &s, nullptr), db, "prep");
+        Check(sqlite3_step(s), db, "count");
+        const int n = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        return n;
+    };
+    Expect(count() == records, "rows inserted", records, count());
 
     std::printf("%-34s %9s %11s | %-16s %9s %11s |\n", "work", "ours", "peak", "peer", "time", "peak");
     Report("load binary file", load, plain, "plain read");
@@ -247,12 +263,11 @@ int main(int argc, char **argv)
         sqlite3_stmt *s = nullptr;
         Check(sqlite3_prepare_v2(db, "SELECT Address, ID FROM contacts ORDER BY Address", -1, &s, nullptr),
             db, "prep");
-        long long sum = 0;
+        int rows = 0;
         while (sqlite3_step(s) == SQLITE_ROW)
-            sum += sqlite3_column_int(s, 1);
+            rows += sqlite3_column_int(s, 1) > 0 ? 1 : 0;
         sqlite3_finalize(s);
-        if (sum == 0)
-            return 1;
+        Expect(rows == records, "rows in order", records, rows);
     }
     orderBy.Stop();
     Report("sort on a string field", sort, orderBy, "ORDER BY");
@@ -269,13 +284,22 @@ int main(int argc, char **argv)
     std::printf("%-34s %9s %11s | %-16s %9.3f s %8.1f MB |\n", "", "", "", "CREATE INDEX",
         createIndexSort.Seconds(), createIndexSort.PeakMb());
 
+    // Both sides read the number of the record found: the first of equal addresses in file
+    // order, so the sums of the numbers must agree as well as the counts.
+    TField *recId = data.RecIdField();
     int found = 0;
+    long long idSum = 0;
     TStep locateSorted;
-    for (int k : keys)
-        found += data.Locate("Address", rows[size_t(k)].Address, {}) ? 1 : 0;
+    for (int k : keys) {
+        if (data.Locate("Address", rows[size_t(k)].Address, {})) {
+            ++found;
+            idSum += recId->AsInteger();
+        }
+    }
     locateSorted.Stop();
     TStep selectSorted;
     int sqlFound = 0;
+    long long sqlIdSum = 0;
     {
         sqlite3_stmt *s = nullptr;
         Check(sqlite3_prepare_v2(db, "SELECT ID FROM contacts WHERE Address = ? LIMIT 1", -1, &s, nullptr),
@@ -283,16 +307,17 @@ int main(int argc, char **argv)
         for (int k : keys) {
             const QByteArray b = rows[size_t(k)].Address.toLatin1();
             sqlite3_bind_text(s, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            sqlFound += sqlite3_step(s) == SQLITE_ROW ? 1 : 0;
+            if (sqlite3_step(s) == SQLITE_ROW) {
+                ++sqlFound;
+                sqlIdSum += sqlite3_column_int(s, 0);
+            }
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
     }
     selectSorted.Stop();
-    if (found != lookups || sqlFound != lookups) {
-        std::fprintf(stderr, "look-ups found %d and %d of %d\n", found, sqlFound, lookups);
-        return 1;
-    }
+    Expect(found == lookups && sqlFound == lookups, "addresses located", found, sqlFound);
+    Expect(idSum == sqlIdSum, "sum of the numbers of the records located", idSum, sqlIdSum);
     Report("Locate on the sorted field", locateSorted, selectSorted, "indexed SELECT");
 
     data.Indexes()->Add()->SetFieldName("LastName");
@@ -304,29 +329,44 @@ int main(int argc, char **argv)
     createIndex.Stop();
     Report("build an index (first Locate)", buildIndex, createIndex, "CREATE INDEX");
 
+    // Equal last names are many; the dataset, sorted on the address by now, finds the first in
+    // its order and SQLite the first in its own, so each side checks the name of the record
+    // it found.
+    TField *lastName = data.FieldByName("LastName");
     found = 0;
+    int right = 0;
     TStep locateIndexed;
-    for (int k : keys)
-        found += data.Locate("LastName", rows[size_t(k)].LastName, {}) ? 1 : 0;
+    for (int k : keys) {
+        const QString &key = rows[size_t(k)].LastName;
+        if (data.Locate("LastName", key, {})) {
+            ++found;
+            right += lastName->AsString() == key ? 1 : 0;
+        }
+    }
     locateIndexed.Stop();
     sqlFound = 0;
+    int sqlRight = 0;
     TStep selectIndexed;
     {
         sqlite3_stmt *s = nullptr;
-        Check(sqlite3_prepare_v2(
-                  db, "SELECT ID FROM contacts WHERE LastName = ? ORDER BY rowid LIMIT 1", -1, &s, nullptr),
+        Check(sqlite3_prepare_v2(db,
+                  "SELECT ID, LastName FROM contacts WHERE LastName = ? ORDER BY rowid LIMIT 1", -1, &s,
+                  nullptr),
             db, "prep");
         for (int k : keys) {
             const QByteArray b = rows[size_t(k)].LastName.toLatin1();
             sqlite3_bind_text(s, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            sqlFound += sqlite3_step(s) == SQLITE_ROW ? 1 : 0;
+            if (sqlite3_step(s) == SQLITE_ROW) {
+                ++sqlFound;
+                sqlRight += b == reinterpret_cast<const char *>(sqlite3_column_text(s, 1)) ? 1 : 0;
+            }
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
     }
     selectIndexed.Stop();
-    if (found != lookups || sqlFound != lookups)
-        return 1;
+    Expect(found == lookups && sqlFound == lookups, "last names located", found, sqlFound);
+    Expect(right == lookups && sqlRight == lookups, "records located holding the name", right, sqlRight);
     Report("Locate on an indexed field", locateIndexed, selectIndexed, "indexed SELECT");
 
     // [SECTION] Filter with a handler
@@ -349,16 +389,12 @@ int main(int argc, char **argv)
         sqlPassing = int(ids.size());
     }
     where.Stop();
-    if (passing != sqlPassing) {
-        std::fprintf(stderr, "filter kept %d, SQLite %d\n", passing, sqlPassing);
-        return 1;
-    }
+    Expect(passing == sqlPassing && passing > 0, "records of NY (AsString)", passing, sqlPassing);
     Report("filter, handler reads AsString", filter, where, "SELECT WHERE");
     TStep filterRaw;
     data.SetOnFilterRecord([state](TDataSet *, bool &accept) { accept = state->AsRawString() == "NY"; });
     filterRaw.Stop();
-    if (data.RecordCount() != sqlPassing)
-        return 1;
+    Expect(data.RecordCount() == sqlPassing, "records of NY (AsRawString)", data.RecordCount(), sqlPassing);
     Report("filter, handler reads AsRawString", filterRaw, where, "SELECT WHERE");
     data.SetOnFilterRecord({});
 
@@ -384,6 +420,7 @@ int main(int argc, char **argv)
     }
     Exec(db, "COMMIT");
     sqlAppend.Stop();
+    Expect(data.RecordCount() == count(), "records after the appends", data.RecordCount(), count());
     Report("append records", append, sqlAppend, "INSERT (indexed)");
     sqlite3_finalize(insert);
     sqlite3_close(db);
