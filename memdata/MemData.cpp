@@ -774,8 +774,9 @@ void TksMemData::ReapplyFilter()
         return;
     const size_t n = FRecords.size();
     FPass.resize(n);
-    // The handler sees the records in order, but after a sort their blocks lie anywhere in
-    // memory. Fetching the part of the block the handler has read so far, a few records
+    // The handler sees the records in order, but their blocks may lie anywhere in memory
+    // (records posted into a sorted list, a list sorted while the blocks were out of
+    // order). Fetching the part of the block the handler has read so far, a few records
     // ahead, hides most of the wait for each; fetching whole blocks would cost more than
     // it saves.
     constexpr size_t ahead = 8;
