@@ -1439,10 +1439,8 @@ void TksBarManager::Notification(TComponent *AComponent, TOperation Operation)
         return;
     TImageList **lists[3] = {&FImages, &FLargeImages, &FHotImages};
     for (int i = 0; i < 3; ++i)
-        if (AComponent == *lists[i]) {
+        if (AComponent == *lists[i])
             *lists[i] = nullptr;
-            FImageListHandlers[i] = nullptr;
-        }
 }
 
 // [SECTION] TksBarManager: loading
@@ -1724,23 +1722,17 @@ void TksBarManager::SetImageList(TImageList *&Field, TImageList *Value, int Whic
 {
     if (Field == Value)
         return;
-    if (Field) {
-        // Give the list back the handler it had before this manager chained onto it.
-        Field->OnChange = FImageListHandlers[Which];
-        FImageListHandlers[Which] = nullptr;
-        RemoveFreeNotification(Field);
-    }
+    TImageList *old = Field;
     Field = Value;
+    disconnect(FImageListConnections[Which]);
+    // One list may fill several roles; it stays watched while it fills any.
+    if (old && old != FImages && old != FLargeImages && old != FHotImages)
+        RemoveFreeNotification(old);
     if (Value) {
         FreeNotification(Value);
-        TNotifyEvent previous = Value->OnChange;
-        FImageListHandlers[Which] = previous;
-        QPointer<TksBarManager> self(this);
-        Value->OnChange = [self, previous, Which](QObject *Sender) {
-            Fire(previous, Sender);
-            if (self)
-                self->ImageListChanged(Which);
-        };
+        // The signal leaves the list's OnChange to its owner.
+        FImageListConnections[Which]
+            = connect(Value, &TImageList::ImagesChanged, this, [this, Which] { ImageListChanged(Which); });
     }
     ImageListChanged(Which);
 }

@@ -772,7 +772,7 @@ private:
     TImageList *FImages = nullptr;
     TImageList *FLargeImages = nullptr;
     TImageList *FHotImages = nullptr;
-    TNotifyEvent FImageListHandlers[3];
+    QMetaObject::Connection FImageListConnections[3];
     IksBarManagerHost *FHost = nullptr;
     bool FFailed = false;
 

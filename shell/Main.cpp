@@ -4,7 +4,6 @@
 #include "bars/ksBarDock.h"
 #include "bars/ksBarImages.h"
 #include "bars/ksBarItems.h"
-#include "bars/ksBarSubMenu.h"
 #include "controls/ksPageControl.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
@@ -168,8 +167,8 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
         ReadComponents(this);
     else
         ReadBarDefinition();
-    // The menus: submenu windows, menu mode with Alt and F10, shortcuts and hints.
-    TksMenuSystem::Install();
+    // Bars on screen, with the menus: submenu windows, menu mode with Alt and F10, shortcuts
+    // and hints.
     TksBarPresentation::Install(ksBarManager);
     PlaceFormDocks();
     FormCreate();

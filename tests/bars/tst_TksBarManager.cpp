@@ -688,9 +688,17 @@ private slots:
         QCOMPARE(RecordingHost::ControlOf(b)->Count(iccGlyph), 0);
         QCOMPARE(f.host.DockChangeCount(dcRearrange), f.manager->DockControlCount());
 
-        f.manager->SetImages(nullptr);
+        // The owner may change its handler after the manager took the list.
+        images->OnChange = [&](QObject *) { ownHandler += 10; };
         images->Add(QPixmap(16, 16));
-        QCOMPARE(ownHandler, 2);
+        QCOMPARE(ownHandler, 11);
+        QCOMPARE(RecordingHost::ControlOf(a)->Count(iccGlyph), 2);
+
+        f.manager->SetImages(nullptr);
+        const int glyphUpdates = RecordingHost::ControlOf(a)->Count(iccGlyph);
+        images->Add(QPixmap(16, 16));
+        QCOMPARE(ownHandler, 21);
+        QCOMPARE(RecordingHost::ControlOf(a)->Count(iccGlyph), glyphUpdates);
         f.manager->SetImages(images);
         delete images;
         QCOMPARE(f.manager->Images(), nullptr);
