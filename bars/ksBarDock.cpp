@@ -738,8 +738,9 @@ bool TksBarPresentation::eventFilter(QObject *Watched, QEvent *Event)
             const bool vertical = IsVerticalSide(dock->DockingStyle());
             const int oldLength = vertical ? resize->oldSize().height() : resize->oldSize().width();
             const int newLength = vertical ? resize->size().height() : resize->size().width();
+            // A new length can wrap or unwrap bars, which changes the dock's thickness too.
             if (oldLength != newLength)
-                ArrangeRows(dock);
+                UpdateDock(dock);
             if (dock->DockingStyle() == dsBottom)
                 for (const auto &row : Rows(dock).Rows())
                     for (const TksDockCol &col : row.Cols)

@@ -229,6 +229,11 @@ void tst_TksBarControl::multiLineBarWrapsInItsDock()
     }
     QVERIFY(lines >= 2);
     QCOMPARE(f.manager->Bars()->DockControls(dsTop)->height(), c->height());
+    // A wider form takes the bar back to one line, and the dock shrinks with it.
+    f.form->resize(900, f.form->height());
+    Form::Settle();
+    QCOMPARE(c->height(), oneLine);
+    QCOMPARE(f.manager->Bars()->DockControls(dsTop)->height(), oneLine);
 }
 
 void tst_TksBarControl::docksFollowTheirRows()

@@ -118,6 +118,24 @@ private slots:
         QCOMPARE(info->SideBarGroup, group);
     }
 
+    // The window is laid out narrow before it gets its size: the wrapped main menu must not
+    // leave the top dock thicker than its one line.
+    void theTopDockHoldsJustTheMainMenuAtStart()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        form.resize(800, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        TksBar *mainMenu = form.ksBarManager->Bars()->Items(0);
+        QCOMPARE(mainMenu->Name(), QString("MainMenu"));
+        auto *control = dynamic_cast<QWidget *>(mainMenu->Control());
+        QVERIFY(control);
+        QCOMPARE(control->width(), form.ksBarManager->Bars()->DockControls(dsTop)->width());
+        QCOMPARE(form.ksBarManager->Bars()->DockControls(dsTop)->height(), control->height());
+    }
+
     void showingTheWindowShowsTheWelcomePage()
     {
         TdmMain dm;
