@@ -2124,7 +2124,7 @@ void TksBarManager::FillToolbarsList(TksBarItemLinks *Links)
         Links->Add()->SetItem(button);
     }
     DoShowToolbarsPopup(Links);
-    if (FCanCustomize) {
+    if (FCanCustomize && (!FHost || FHost->CanShowCustomizingForm())) {
         auto *button = new TksBarButton(FOwnerForm.data());
         button->SetBarManager(this);
         AddTemporaryItem(button);

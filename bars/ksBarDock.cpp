@@ -24,6 +24,12 @@ TksBarPresentation::TSubMenuFactory &SubMenuFactory()
     return factory;
 }
 
+TksBarPresentation::TCustomizingFormFactory &CustomizingFormFactory()
+{
+    static TksBarPresentation::TCustomizingFormFactory factory;
+    return factory;
+}
+
 TksBarControl *BarControlOf(IksDockBar *Bar)
 {
     return static_cast<TksBarControl *>(Bar);
@@ -92,11 +98,51 @@ TksBarPresentation::~TksBarPresentation()
     if (FDragging)
         qApp->removeEventFilter(this);
     delete FUtilityWindow;
+    delete FCustomizingForm;
 }
 
 void TksBarPresentation::SetSubMenuControlFactory(TSubMenuFactory Factory)
 {
     SubMenuFactory() = std::move(Factory);
+}
+
+void TksBarPresentation::SetCustomizingFormFactory(TCustomizingFormFactory Factory)
+{
+    CustomizingFormFactory() = std::move(Factory);
+}
+
+bool TksBarPresentation::CanShowCustomizingForm() const
+{
+    return bool(CustomizingFormFactory());
+}
+
+void TksBarPresentation::CustomizingModeChanged(bool Customizing)
+{
+    if (!Customizing) {
+        QWidget *form = FCustomizingForm;
+        FCustomizingForm = nullptr;
+        if (FManager->CustomizingForm() == form)
+            FManager->SetCustomizingForm(nullptr);
+        if (form)
+            form->deleteLater();
+        return;
+    }
+    if (FCustomizingForm || !CustomizingFormFactory())
+        return;
+    QWidget *form = CustomizingFormFactory()(FManager);
+    if (!form)
+        return;
+    FCustomizingForm = form;
+    FManager->SetCustomizingForm(form);
+    // The form is not window-modal: the input filter hands clicks on the disabled forms'
+    // bars to the bars, which Qt would not let it see behind a modal window.
+    form->setWindowModality(Qt::NonModal);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    connect(form, &QObject::destroyed, this, [this, manager = QPointer<TksBarManager>(FManager)] {
+        if (manager && manager->IsCustomizing() && !manager->IsDestroying())
+            manager->SetCustomizing(false);
+    });
+    form->show();
 }
 
 bool TksBarPresentation::PlatformPlacesTopLevels()
@@ -756,7 +802,7 @@ bool TksBarPresentation::eventFilter(QObject *Watched, QEvent *Event)
         case QEvent::MouseButtonDblClick:
             // The customizing form opens from any empty dock space.
             if (static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton && FManager->CanCustomize()
-                && !FManager->IsCustomizing() && !FManager->IsDesigning())
+                && !FManager->IsCustomizing() && !FManager->IsDesigning() && CanShowCustomizingForm())
                 FManager->SetCustomizing(true);
             return true;
         case QEvent::ParentAboutToChange:

@@ -45,6 +45,14 @@ public:
     void DockChanged(TksDockControl *Dock, TksDockChange Change) override;
     void ItemChanged(TksBarItem *Item, TksItemControlChange Change) override;
 
+    void CustomizingModeChanged(bool Customizing) override;
+    bool CanShowCustomizingForm() const override;
+
+    // The customizing form lives in its own library, which installs the factory. The form is
+    // shown when customizing starts and freed when it ends; closing it ends customizing.
+    using TCustomizingFormFactory = std::function<QWidget *(TksBarManager *)>;
+    static void SetCustomizingFormFactory(TCustomizingFormFactory Factory);
+
     // Submenus are the menus' part; they install the factory.
     using TSubMenuFactory = std::function<IksBarControl *(TksBarManager *, TksBarItemLinks *)>;
     static void SetSubMenuControlFactory(TSubMenuFactory Factory);
@@ -120,5 +128,6 @@ private:
     QPoint FLastDragPos {-1, -1};
     QTimer *FDockingTimer = nullptr;
     QWidget *FUtilityWindow = nullptr;
+    QPointer<QWidget> FCustomizingForm;
     bool FAligning = false;
 };

@@ -244,6 +244,9 @@ public:
     virtual void CustomizingFormChanged() { }
     // Customizing mode was entered (show the customizing form) or left (free it).
     virtual void CustomizingModeChanged(bool) { }
+    // Whether there is a customizing form to show. Customizing mode disables the forms, so the
+    // model offers it to the user only when the form can bring them back.
+    virtual bool CanShowCustomizingForm() const { return true; }
     // A change a form designer would save; runs only at design time.
     virtual void DesignerModified() { }
 };

@@ -162,13 +162,25 @@ void tst_TksBarDockControl::sunkenBorderFramesTheDock()
 void tst_TksBarDockControl::doubleClickOnADockStartsCustomizing_data()
 {
     QTest::addColumn<bool>("canCustomize");
-    QTest::newRow("manager that can customize") << true;
-    QTest::newRow("manager that cannot") << false;
+    QTest::addColumn<bool>("hasForm");
+    QTest::addColumn<bool>("customizes");
+    QTest::newRow("manager that can customize") << true << true << true;
+    QTest::newRow("manager that cannot") << false << true << false;
+    // Customizing disables the forms; without a form to end it the program would be stuck.
+    QTest::newRow("no customizing form to show") << true << false << false;
 }
 
 void tst_TksBarDockControl::doubleClickOnADockStartsCustomizing()
 {
     QFETCH(bool, canCustomize);
+    QFETCH(bool, hasForm);
+    QFETCH(bool, customizes);
+    QPointer<QWidget> customizingForm;
+    if (hasForm)
+        TksBarPresentation::SetCustomizingFormFactory([&customizingForm](TksBarManager *) {
+            customizingForm = new QWidget;
+            return customizingForm.data();
+        });
     ScreenForm f;
     f.manager->SetCanCustomize(canCustomize);
     TksBar *bar = f.AddBar("Tools", 2);
@@ -177,9 +189,29 @@ void tst_TksBarDockControl::doubleClickOnADockStartsCustomizing()
     f.manager->OnShowCustomizingForm = [&shown](QObject *) { shown = true; };
     const QPoint empty(ScreenForm::Control(bar)->geometry().right() + 30, top->height() / 2);
     ScreenForm::Send(top, QEvent::MouseButtonDblClick, empty);
-    QCOMPARE(f.manager->IsCustomizing(), canCustomize);
-    QCOMPARE(shown, canCustomize);
-    f.manager->SetCustomizing(false);
+    QCOMPARE(f.manager->IsCustomizing(), customizes);
+    QCOMPARE(shown, customizes);
+    QCOMPARE(!f.form->isEnabled(), customizes);
+    // The toolbars popup offers customizing only when it can be ended again.
+    TksBarItemLinks popup(f.manager, nullptr, lokPopupMenu);
+    f.manager->FillToolbarsList(&popup);
+    bool offered = false;
+    for (int i = 0; i < popup.Count(); ++i)
+        offered |= popup.Items(i)->Item()->Caption() == QStringLiteral("&Customize...");
+    QCOMPARE(offered, canCustomize && hasForm);
+    FreeTemporaryItems();
+    if (customizes) {
+        QVERIFY(customizingForm && customizingForm->isVisible());
+        QCOMPARE(f.manager->CustomizingForm(), customizingForm.data());
+        // Closing the form ends customizing and gives the forms back.
+        customizingForm->close();
+        ScreenForm::Settle();
+        QVERIFY(!customizingForm);
+        QVERIFY(!f.manager->IsCustomizing());
+        QVERIFY(f.form->isEnabled());
+        QCOMPARE(f.manager->CustomizingForm(), nullptr);
+    }
+    TksBarPresentation::SetCustomizingFormFactory(nullptr);
 }
 
 void tst_TksBarDockControl::barsComeBackWhenTheDockGetsANewWindow()
