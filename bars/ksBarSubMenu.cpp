@@ -1295,7 +1295,9 @@ bool TksMenuSystem::ToolbarKey(int Key, Qt::KeyboardModifiers Modifiers)
 
 bool TksMenuSystem::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FBar && Event->type() == QEvent::KeyPress && !InnermostMenu()) {
+    // The type first: a bar in its destructor still gets events, and comparing it with the
+    // guarded pointer would cast an object that is no longer a bar control.
+    if (Event->type() == QEvent::KeyPress && Watched == FBar && !InnermostMenu()) {
         auto *ke = static_cast<QKeyEvent *>(Event);
         return ToolbarKey(ke->key(), ke->modifiers());
     }
