@@ -3,6 +3,8 @@
 // customizing mode, the main menu's MDI buttons and the caption font, driven by synthetic
 // mouse and key events.
 
+#include "ScreenForm.h"
+
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
 #include "bars/ksBarDock.h"
@@ -17,48 +19,11 @@
 
 namespace {
 
-struct Form
+// The shared form, plus a drag driven with the left button held.
+struct Form : ScreenForm
 {
-    Form(TksBarManagerStyle Style = bmsEnhanced, int Width = 600)
-    {
-        form = std::make_unique<QWidget>();
-        form->resize(Width, 400);
-        form->move(100, 100);
-        manager = new TksBarManager(form.get());
-        manager->SetStyle(Style);
-        manager->SetUseSystemFont(false);
-        images = new TImageList(form.get(), 16, 16);
-        QPixmap glyph(16, 16);
-        glyph.fill(Qt::transparent);
-        QPainter(&glyph).fillRect(3, 3, 10, 10, QColor(0, 0, 160));
-        images->Add(glyph);
-        manager->SetImages(images);
-        presentation = TksBarPresentation::Install(manager);
-        form->show();
-    }
-    TksBar *AddBar(const QString &Caption, int Buttons, TksBarDockingStyle Side = dsTop)
-    {
-        TksBar *bar = manager->Bars()->Add();
-        bar->SetName(Caption);
-        bar->SetCaption(Caption);
-        for (int i = 0; i < Buttons; ++i) {
-            auto *button = new TksBarButton(form.get());
-            button->SetName(QStringLiteral("%1Button%2").arg(Caption).arg(i));
-            button->SetCaption(button->Name());
-            button->SetImageIndex(0);
-            bar->ItemLinks()->Add()->SetItem(button);
-        }
-        bar->SetDockingStyle(Side);
-        bar->SetVisible(true);
-        Settle();
-        return bar;
-    }
-    static TksBarControl *Control(TksBar *Bar) { return dynamic_cast<TksBarControl *>(Bar->Control()); }
-    static void Settle()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    using ScreenForm::ItemControl;
+    using ScreenForm::ScreenForm;
     static TksBarItemControl *ItemControl(TksBar *Bar, int Index)
     {
         return static_cast<TksBarItemControl *>(Bar->ItemLinks()->Items(Index)->Control());
@@ -76,10 +41,6 @@ struct Form
     {
         Send(form.get(), QEvent::MouseButtonRelease, FormPos, Qt::NoButton);
     }
-    std::unique_ptr<QWidget> form;
-    TksBarManager *manager;
-    TImageList *images;
-    TksBarPresentation *presentation;
 };
 
 QPoint GripPoint(TksBarControl *C)
