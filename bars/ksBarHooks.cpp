@@ -378,10 +378,11 @@ bool BelongsToForm(const QWidget *Widget, const QWidget *Form)
     return false;
 }
 
-// Whether Global lies over Window or one of the windows it owns (drop-down lists, submenus).
+} // namespace
+
 bool OverWindowTree(const QWidget *Window, const QPoint &Global)
 {
-    if (!Window->isVisible())
+    if (!Window || !Window->isVisible())
         return false;
     if (QRect(Window->mapToGlobal(QPoint(0, 0)), Window->size()).contains(Global))
         return true;
@@ -391,8 +392,6 @@ bool OverWindowTree(const QWidget *Window, const QPoint &Global)
             return true;
     return false;
 }
-
-} // namespace
 
 bool TksBarHooks::CustomizingRedirect(QWidget *Target, QMouseEvent *Event)
 {

@@ -116,3 +116,7 @@ TksBarItemLink *FindByAccelerator(
 // Whether a caption's accelerator is typed by Key with Modifiers (Alt is not compared; an
 // upper-case accelerator also matches with Shift).
 bool AcceleratorMatches(const QString &Caption, int Key, Qt::KeyboardModifiers Modifiers);
+
+// Whether Global lies over Window or one of the top-level windows it owns (an open drop-down
+// list, a submenu); false while Window is hidden.
+bool OverWindowTree(const QWidget *Window, const QPoint &Global);

@@ -1124,20 +1124,6 @@ QWidget *TksMenuSystem::MenuModeControl() const
 
 namespace {
 
-// The control's window and the windows it owns (an open combo list, say).
-bool OverControlTree(const QWidget *Control, const QPoint &GlobalPos)
-{
-    if (!Control || !Control->isVisible())
-        return false;
-    if (QRect(Control->mapToGlobal(QPoint(0, 0)), Control->size()).contains(GlobalPos))
-        return true;
-    const QList<QWidget *> owned = Control->findChildren<QWidget *>();
-    for (const QWidget *w : owned)
-        if (w->isWindow() && w->isVisible() && w->geometry().contains(GlobalPos))
-            return true;
-    return false;
-}
-
 bool OverItem(const TCustomksBarControl *Control, const QPoint &GlobalPos)
 {
     return Control && Control->isVisible() && Control->ItemControlAt(Control->mapFromGlobal(GlobalPos));
@@ -1148,9 +1134,9 @@ bool OverItem(const TCustomksBarControl *Control, const QPoint &GlobalPos)
 bool TksMenuSystem::IsOverMenuChain(const QPoint &GlobalPos) const
 {
     for (TksBarSubMenuControl *m = FRoot; m; m = m->FChild)
-        if (OverControlTree(m, GlobalPos))
+        if (OverWindowTree(m, GlobalPos))
             return true;
-    return OverControlTree(FBar, GlobalPos);
+    return OverWindowTree(FBar, GlobalPos);
 }
 
 bool TksMenuSystem::IsOverMenuModeItem(const QPoint &GlobalPos) const
