@@ -379,11 +379,17 @@ void TksBarControl::SetMarkState(int Value)
     update(MarkRect());
     if (FFloating)
         FFloating->update();
+    // A floating caption sends no leave of its own: while its mark is hot, the timer notices
+    // the pointer going.
     if (Value != 1)
         FMarkTimer.Stop();
+    else if (FDockingStyle == dsNone && !FMarkTimer.IsActive())
+        FMarkTimer.Start(MarkTimerInterval);
     if (Value == 2) {
         TksBarHints::Instance().HideHint();
-        TksBarQuickControl::Open(this);
+        // With nothing to drop the mark stays hot.
+        if (!TksBarQuickControl::Open(this))
+            SetMarkState(1);
     } else if (old == 2) {
         TksBarQuickControl::Close(this);
     }
@@ -396,9 +402,6 @@ void TksBarControl::MarkEntered()
         return;
     SetMarkState(1);
     TksBarHints::Instance().UpdateHint(manager, true, ksBarStrs::sksMoreButtons);
-    // A floating caption sends no leave of its own: the timer notices the pointer going.
-    if (FDockingStyle == dsNone)
-        FMarkTimer.Start(MarkTimerInterval);
 }
 
 void TksBarControl::OnMarkTimer()

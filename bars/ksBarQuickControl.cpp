@@ -51,6 +51,10 @@ TksBarQuickControl *TksBarQuickControl::Open(TksBarControl *Owner)
             return open;
         Close();
     }
+    // Nothing to drop: every link fits and no customizing entries are offered.
+    const QList<TksBarItemLink *> cut = Owner->MarkLinks();
+    if (cut.isEmpty() && !CustomizeLinksHandler())
+        return nullptr;
     // The temporary bar is not one of the manager's bars: no layout stores it and no list of
     // the user's shows it.
     auto *bar = new TksBar();
@@ -62,7 +66,7 @@ TksBarQuickControl *TksBarQuickControl::Open(TksBarControl *Owner)
     bar->SetUseRecentItems(false);
     if (ownerBar->UseOwnFont())
         bar->SetFont(ownerBar->Font());
-    for (TksBarItemLink *link : Owner->MarkLinks()) {
+    for (TksBarItemLink *link : cut) {
         TksBarItemLink *copy = bar->ItemLinks()->Add();
         copy->Assign(link);
         copy->OriginalLink = link;
@@ -70,6 +74,10 @@ TksBarQuickControl *TksBarQuickControl::Open(TksBarControl *Owner)
     auto *quick = new TksBarQuickControl(Owner, bar);
     if (CustomizeLinksHandler())
         CustomizeLinksHandler()(quick, bar->ItemLinks());
+    if (bar->ItemLinks()->Count() == 0) {
+        delete quick;
+        return nullptr;
+    }
     CurrentQuickBar() = quick;
     quick->Relayout();
     quick->show();

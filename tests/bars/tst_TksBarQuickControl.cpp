@@ -337,7 +337,17 @@ void tst_TksBarQuickControl::floatingCaptionMarkDropsBelowItself()
     TksBarControl *c = ScreenForm::Control(bar);
     TksBarFloatingWindow *window = c->FloatingWindow();
     const QRect mark = window->MarkRect();
+    // Every link fits: with nothing to drop the mark stays hot and nothing opens.
     ScreenForm::Send(window, QEvent::MouseButtonPress, mark.center());
+    QCOMPARE(c->MarkState(), 1);
+    QVERIFY(!TksBarQuickControl::Current());
+    QVERIFY(c->MarkTimer().IsActive());
+    // The customizing entries, when offered, fill the quick bar.
+    TksBarButton *entry = f.AddButton(f.manager->Bars()->Add(), QStringLiteral("Entry"));
+    TksBarQuickControl::SetCustomizeLinksHandler(
+        [entry](TksBarQuickControl *, TksBarItemLinks *Links) { Links->Add()->SetItem(entry); });
+    ScreenForm::Send(window, QEvent::MouseButtonPress, mark.center());
+    TksBarQuickControl::SetCustomizeLinksHandler(nullptr);
     QCOMPARE(c->MarkState(), 2);
     TksBarQuickControl *quick = TksBarQuickControl::Current();
     QVERIFY(quick);
