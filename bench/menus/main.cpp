@@ -8,9 +8,9 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarDock.h"
 #include "bars/ksBarSubMenu.h"
+#include "bench/common/Timing.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <cstdio>
@@ -19,24 +19,8 @@
 
 namespace {
 
-double Millis(const std::function<void()> &Work)
-{
-    QElapsedTimer t;
-    t.start();
-    Work();
-    return t.nsecsElapsed() / 1e6;
-}
-
-// Both sides run in turns and keep their best time, so a stall hits neither alone.
-void BestInTurns(int Runs, double &Ours, double &Peer, const std::function<void()> &OurWork,
-    const std::function<void()> &PeerWork)
-{
-    Ours = Peer = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        Ours = std::min(Ours, Millis(OurWork));
-        Peer = std::min(Peer, Millis(PeerWork));
-    }
-}
+using BenchTiming::BestInTurns;
+using BenchTiming::Millis;
 
 void FirstPaint(QWidget *W)
 {

@@ -2,10 +2,10 @@
 // through every page, painting after each switch. Ours lays the tabs out on several rows;
 // QTabWidget keeps one scrolling row. Prints the times and the ratio ours / QTabWidget.
 
+#include "bench/common/Timing.h"
 #include "controls/ksPageControl.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTabWidget>
@@ -16,25 +16,8 @@ namespace {
 
 const QSize kSize(1200, 900);
 
-double Millis(const std::function<void()> &Work)
-{
-    QElapsedTimer t;
-    t.start();
-    Work();
-    return t.nsecsElapsed() / 1e6;
-}
-
-// Ours and the peer run in turns and each keeps its best time, so that a stall caused by
-// other work on the machine hits neither side alone.
-void BestInTurns(int Runs, double &Ours, double &Peer, const std::function<void()> &OurWork,
-    const std::function<void()> &PeerWork)
-{
-    Ours = Peer = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        Ours = std::min(Ours, Millis(OurWork));
-        Peer = std::min(Peer, Millis(PeerWork));
-    }
-}
+using BenchTiming::BestInTurns;
+using BenchTiming::Millis;
 
 void Paint(QWidget *W, QImage &Canvas)
 {

@@ -8,14 +8,14 @@
 
 namespace FuzzFixture {
 
-struct TFieldSpec
+struct TFuzzField
 {
     TFieldType Type;
     const char *Name;
     int Size; // 0 keeps the kind's own
 };
 
-inline constexpr TFieldSpec Specs[] = {{ftString, "S", 10}, {ftWideString, "W", 8}, {ftInteger, "I", 0},
+inline constexpr TFuzzField FuzzFields[] = {{ftString, "S", 10}, {ftWideString, "W", 8}, {ftInteger, "I", 0},
     {ftSmallint, "SI", 0}, {ftWord, "WO", 0}, {ftBoolean, "B", 0}, {ftFloat, "F", 0}, {ftCurrency, "C", 0},
     {ftBCD, "BCD", 4}, {ftDate, "D", 0}, {ftTime, "T", 0}, {ftDateTime, "DT", 0}, {ftAutoInc, "A", 0},
     {ftBlob, "BL", 0}, {ftMemo, "M", 0}, {ftLargeint, "L", 0}};
@@ -26,13 +26,13 @@ inline TksMemData *OpenTable(std::initializer_list<TFieldType> Kinds)
 {
     auto *d = new TksMemData;
     for (const TFieldType kind : Kinds) {
-        for (const TFieldSpec &spec : Specs) {
-            if (spec.Type != kind)
+        for (const TFuzzField &shape : FuzzFields) {
+            if (shape.Type != kind)
                 continue;
-            TField *field = CreateField(spec.Type, d);
-            field->SetFieldName(QString::fromLatin1(spec.Name));
-            if (spec.Size)
-                field->SetSize(spec.Size);
+            TField *field = CreateField(shape.Type, d);
+            field->SetFieldName(QString::fromLatin1(shape.Name));
+            if (shape.Size)
+                field->SetSize(shape.Size);
             field->SetDataSet(d);
         }
     }

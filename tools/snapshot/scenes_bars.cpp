@@ -9,6 +9,7 @@
 #include "bars/ksBarQuickControl.h"
 #include "platform/Fonts.h"
 #include "platform/ImageList.h"
+#include "tools/snapshot/BarScene.h"
 #include "tools/snapshot/Scene.h"
 
 #include <QApplication>
@@ -25,13 +26,7 @@ struct SceneForm
     {
         form = std::make_unique<QWidget>();
         form->resize(640, 440);
-        form->setAutoFillBackground(true);
-        manager = new TksBarManager(form.get());
-        manager->SetUseSystemFont(false);
-        manager->SetFont(MakeFont(QStringLiteral("Tahoma"), 11));
-        manager->SetStyle(Style);
-        manager->SetImages(ksBarImages::CreateImageList(form.get(), 16));
-        TksBarPresentation::Install(manager);
+        manager = InstallSceneBarManager(form.get(), Style);
     }
     TksBarButton *Button(const QString &Caption, int Image, TksBarPaintStyle Paint = psStandard)
     {
@@ -224,11 +219,7 @@ CORVANE_SCENE(barsMdiButtons, "bars-mdi-buttons",
         main.resize(480, 180);
         auto *area = new QMdiArea;
         main.setCentralWidget(area);
-        auto *manager = new TksBarManager(&main);
-        manager->SetUseSystemFont(false);
-        manager->SetFont(MakeFont(QStringLiteral("Tahoma"), 11));
-        manager->SetStyle(style);
-        TksBarPresentation::Install(manager);
+        TksBarManager *manager = InstallSceneBarManager(&main, style);
         main.setMenuWidget(manager->Bars()->DockControls(dsTop));
         TksBar *bar = manager->Bars()->Add();
         bar->SetName(QStringLiteral("MainMenu"));

@@ -9,6 +9,7 @@
 #include "bars/ksBarPopupMenu.h"
 #include "bars/ksBarSubMenu.h"
 #include "platform/Fonts.h"
+#include "tools/snapshot/BarScene.h"
 #include "tools/snapshot/Scene.h"
 
 #include <QApplication>
@@ -24,17 +25,10 @@ struct MenuScene
 {
     explicit MenuScene(TksBarManagerStyle Style)
     {
-        TksMenuSystem::Install();
         form = std::make_unique<QWidget>();
         form->resize(420, 330);
         form->move(0, 0);
-        form->setAutoFillBackground(true);
-        manager = new TksBarManager(form.get());
-        manager->SetUseSystemFont(false);
-        manager->SetFont(MakeFont(QStringLiteral("Tahoma"), 11));
-        manager->SetStyle(Style);
-        manager->SetImages(ksBarImages::CreateImageList(form.get(), 16));
-        TksBarPresentation::Install(manager);
+        manager = InstallSceneBarManager(form.get(), Style);
         main = manager->Bars()->Add();
         main->SetCaption(QStringLiteral("Main Menu"));
         main->SetIsMainMenu(true);
