@@ -1408,7 +1408,6 @@ QMargins TksBarFloatingWindow::Frame() const
 
 QRect TksBarFloatingWindow::CaptionRect() const
 {
-    const QMargins f = Frame();
     const int inset = FControl->Style() == bmsFlat ? 3 : 4;
     return QRect(inset, inset, width() - 2 * inset - (FControl->Style() == bmsFlat ? 2 : 0), CaptionHeight());
 }
