@@ -22,7 +22,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev
   fonts-wine fonts-dejavu-core tango-icon-theme
-  xvfb xauth clang-format
+  xvfb xauth libx11-dev libxtst-dev clang-format
 )
 
 missing=()
