@@ -134,6 +134,7 @@ TksInplaceTextEdit::TksInplaceTextEdit(QWidget *AParent)
     FEdit->setFrame(false);
     FEdit->setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusProxy(FEdit);
+    FEdit->installEventFilter(this);
     connect(FEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (FCharCase != ecNormal) {
             const QString cased = ApplyCharCase(text, FCharCase);
@@ -247,6 +248,19 @@ void TksInplaceTextEdit::StyleChanged()
     FEdit->setFont(font());
     FEdit->setReadOnly(ReadOnly());
     PlaceLineEdit();
+}
+
+bool TksInplaceTextEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FEdit) {
+        if (event->type() == QEvent::KeyPress && HostKeyDown && HostKeyDown(static_cast<QKeyEvent *>(event)))
+            return true;
+        if (event->type() == QEvent::MouseButtonDblClick && OnDblClick) {
+            OnDblClick(this);
+            return true;
+        }
+    }
+    return TksInplaceEdit::eventFilter(watched, event);
 }
 
 void TksInplaceTextEdit::resizeEvent(QResizeEvent *event)

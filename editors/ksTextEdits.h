@@ -20,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QCalendarWidget;
 class QFrame;
+class QKeyEvent;
 
 namespace ksTextEdits {
 Q_NAMESPACE
@@ -93,6 +94,12 @@ public:
 
     QLineEdit *LineEdit() const { return FEdit; }
 
+    // Keys a host navigates with (Up, Down, Tab, Enter, Esc ...) go here first; returning
+    // true consumes the key.
+    std::function<bool(QKeyEvent *Event)> HostKeyDown;
+    // A double-click on the text, handed to a host that opens a value editor with it.
+    TNotifyEvent OnDblClick;
+
     // Buttons at the right edge, from the left.
     virtual int ButtonCount() const { return 0; }
     virtual TksEditButtonKind ButtonKind(int Index) const
@@ -108,6 +115,7 @@ public:
     void CalcViewData(TksEditViewData &V) const override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

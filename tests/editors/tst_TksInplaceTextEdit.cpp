@@ -29,6 +29,21 @@ private slots:
         QCOMPARE(changes, 1);
     }
 
+    void hostTakesItsKeysFirst()
+    {
+        TksInplaceTextEdit edit;
+        edit.show();
+        QList<int> keys;
+        edit.HostKeyDown = [&](QKeyEvent *e) {
+            keys.append(e->key());
+            return e->key() == Qt::Key_Down;
+        };
+        QTest::keyClick(edit.LineEdit(), Qt::Key_Down);
+        QTest::keyClicks(edit.LineEdit(), QStringLiteral("a"));
+        QCOMPARE(keys, (QList<int> {Qt::Key_Down, Qt::Key_A}));
+        QCOMPARE(edit.Text(), QStringLiteral("a"));
+    }
+
     void charCaseAndMaxLength()
     {
         TksInplaceTextEdit edit;
