@@ -2,6 +2,7 @@
 
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
+#include "bars/ksBarDropDownList.h"
 #include "bars/ksBarHooks.h"
 #include "bars/ksBarPainter.h"
 #include "platform/ImageList.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QSet>
 
 using namespace ksBarPainter;
@@ -544,6 +546,11 @@ TksBarWinControl::TksBarWinControl(TksBarItemLink *ALink, TCustomksBarControl *A
         FEditor->setFrame(false);
         FFilter = new TEditorFilter(this);
         FEditor->installEventFilter(FFilter);
+        // Typing tells the item at once (OnCurChange, a string combo's list follows the text).
+        QObject::connect(FEditor, &QLineEdit::textEdited, FEditor, [this] {
+            if (auto *item = qobject_cast<TksBarWindowItem *>(Item()); item && FEditing)
+                item->DoCurChange();
+        });
     }
 }
 
@@ -619,13 +626,17 @@ void TksBarWinControl::LeaveEditing(bool Store)
         }
     }
     auto *item = qobject_cast<TksBarWindowItem *>(Item());
+    TksBarWinControl *self = this;
     if (item) {
         TksBarManager *manager = BarManager();
         if (Store || (manager && manager->AlwaysSaveText()))
             item->SetText(text);
         item->DoExit();
     }
+    if (!IsLive(self))
+        return;
     Invalidate();
+    EditingLeft();
 }
 
 void TksBarWinControl::MouseDown(const QPoint &Pos)
@@ -778,11 +789,15 @@ void TksBarEditControl::Paint(QPainter *P, const QRect &R, TksItemPaintMode)
         Frame(P, edit, FParent->BackgroundColor());
         SunkenOuter(P, edit.adjusted(1, 1, -1, -1));
     }
-    if (!IsEditing()) {
-        const QRect text = edit.adjusted(4, 1, -4 - ButtonWidth(), -1);
-        P->setPen(disabled ? Sys(clGrayText) : Sys(clWindowText));
-        P->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, DisplayText());
-    }
+    if (!IsEditing())
+        PaintValue(P, edit, disabled);
+}
+
+void TksBarEditControl::PaintValue(QPainter *P, const QRect &Edit, bool Disabled)
+{
+    const QRect text = Edit.adjusted(4, 1, -4 - ButtonWidth(), -1);
+    P->setPen(Disabled ? Sys(clGrayText) : Sys(clWindowText));
+    P->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, DisplayText());
 }
 
 // [SECTION] Combo controls
@@ -800,24 +815,117 @@ QRect TCustomksBarComboControl::DropButtonRect() const
     return QRect(e.right() - ButtonWidth() + 1, e.top() + 1, ButtonWidth() - 1, e.height() - 2);
 }
 
+// Follows the program's input while a combo's window is dropped (see the class comment).
+class TCustomksBarComboControl::TDropDownWatch : public QObject
+{
+public:
+    explicit TDropDownWatch(TCustomksBarComboControl *AOwner)
+        : FOwner(AOwner)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TDropDownWatch() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+    void Detach()
+    {
+        FOwner = nullptr;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        TCustomksBarComboControl *owner = FOwner;
+        if (!owner || !IsLive(owner))
+            return false;
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: {
+            if (!Watched->isWidgetType())
+                return false;
+            const QPoint global = Event->type() == QEvent::Wheel
+                ? static_cast<QWheelEvent *>(Event)->globalPosition().toPoint()
+                : static_cast<QMouseEvent *>(Event)->globalPosition().toPoint();
+            if (OverWindowTree(owner->Window(), global))
+                return false;
+            // The control's own area: its button closes the window, its editor keeps it.
+            TCustomksBarControl *parent = owner->ParentBarControl();
+            if (Event->type() != QEvent::Wheel && parent && parent->isVisible()
+                && owner->ItemRect().contains(parent->mapFromGlobal(global)))
+                return false;
+            owner->CloseUp();
+            return false;
+        }
+        case QEvent::KeyPress: {
+            // The keys this watch forwards come by here again on their way to the window.
+            if (Watched == owner->Window())
+                return false;
+            auto *key = static_cast<QKeyEvent *>(Event);
+            return owner->DropDownKey(key->key(), key->modifiers());
+        }
+        case QEvent::ApplicationStateChange:
+            if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+                owner->CloseUp();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TCustomksBarComboControl *FOwner;
+};
+
+TCustomksBarComboControl::~TCustomksBarComboControl()
+{
+    CloseUp();
+}
+
+QWidget *TCustomksBarComboControl::Window() const
+{
+    auto *combo = qobject_cast<TCustomksBarCombo *>(Item());
+    return combo && FDropped ? combo->DropDownWindow() : nullptr;
+}
+
 bool TCustomksBarComboControl::DropDown()
 {
     auto *combo = qobject_cast<TCustomksBarCombo *>(Item());
-    if (!combo || combo->ReadOnly() || !GetEnabled() || FDropped)
+    if (!combo || combo->ReadOnly() || !GetEnabled() || FDropped || !FParent)
         return false;
+    // A window of the same combo dropped by another link closes first.
+    if (TksBarItemLink *current = combo->CurrentLink(); current && current != FLink)
+        if (auto *other
+            = dynamic_cast<TCustomksBarComboControl *>(static_cast<TksBarItemControl *>(current->Control())))
+            other->CloseUp();
     FDropped = true;
-    Invalidate();
-    if (FParent) {
-        const QRect e = EditRect();
-        const bool side = !InToolbar() || FParent->IsVertical();
-        const QPoint at = FParent->mapToGlobal(side ? ItemRect().topRight() : e.bottomLeft() + QPoint(0, 1));
-        const QRect itemRect(FParent->mapToGlobal(ItemRect().topLeft()), ItemRect().size());
-        QRect work = FParent->screen() ? FParent->screen()->availableGeometry() : QRect(0, 0, 4000, 4000);
-        TCustomksBarComboControl *self = this;
-        combo->DoDropDown(at.x(), at.y(), itemRect, work, !side);
-        if (!IsLive(self))
-            return false;
+    const QRect e = EditRect();
+    // Beside the control in a menu or a vertical bar, below it otherwise.
+    const bool beside = !InToolbar() || FParent->IsVertical();
+    const QPoint at
+        = FParent->mapToGlobal(beside ? ItemRect().topRight() + QPoint(1, 0) : e.bottomLeft() + QPoint(0, 1));
+    const QRect itemRect(FParent->mapToGlobal(ItemRect().topLeft()), ItemRect().size());
+    const QRect work = FParent->screen() ? FParent->screen()->availableGeometry() : QRect(0, 0, 4000, 4000);
+    combo->SetDropDownSource(FParent, FParent->BarFont(), e.width());
+    TCustomksBarComboControl *self = this;
+    DroppingDown();
+    combo->DoDropDown(at.x(), at.y(), itemRect, work, beside);
+    if (!IsLive(self))
+        return false;
+    if (!combo->DroppedDown()) {
+        // Nothing was shown: the control must not look open.
+        FDropped = false;
+        ClosedUp();
+        Invalidate();
+        return false;
     }
+    FWatch = new TDropDownWatch(this);
+    Invalidate();
     return true;
 }
 
@@ -826,14 +934,54 @@ void TCustomksBarComboControl::CloseUp()
     if (!FDropped)
         return;
     FDropped = false;
+    if (FWatch)
+        std::exchange(FWatch, nullptr)->Detach();
+    TCustomksBarComboControl *self = this;
     if (auto *combo = qobject_cast<TCustomksBarCombo *>(Item()))
         combo->DoCloseUp();
+    if (!IsLive(self))
+        return;
+    ClosedUp();
     Invalidate();
+}
+
+void TCustomksBarComboControl::EditingLeft()
+{
+    CloseUp();
+}
+
+bool TCustomksBarComboControl::DropDownKey(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    auto *combo = qobject_cast<TCustomksBarCombo *>(Item());
+    if (!combo)
+        return false;
+    const Qt::KeyboardModifiers mods
+        = Modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (Key == Qt::Key_Escape && !mods) {
+        CloseUp();
+        return true;
+    }
+    if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab) {
+        CloseUp();
+        return false;
+    }
+    if (combo->AcceptsKeyForDropDown(Key, mods)) {
+        if (QWidget *window = Window()) {
+            QKeyEvent copy(QEvent::KeyPress, Key, Modifiers);
+            QCoreApplication::sendEvent(window, &copy);
+        }
+        return true;
+    }
+    return false;
 }
 
 void TCustomksBarComboControl::MouseDown(const QPoint &Pos)
 {
-    if (DropButtonRect().contains(Pos)) {
+    auto *combo = qobject_cast<TCustomksBarCombo *>(Item());
+    // Without an editor the whole control drops the window, as its button does.
+    const bool button
+        = DropButtonRect().contains(Pos) || (combo && !combo->ShowEditor() && EditRect().contains(Pos));
+    if (button) {
         if (FDropped)
             CloseUp();
         else
@@ -847,6 +995,8 @@ bool TCustomksBarComboControl::KeyDown(int Key)
 {
     auto *combo = qobject_cast<TCustomksBarCombo *>(Item());
     if (combo && combo->AcceptsKeyForDropDown(Key, Qt::NoModifier))
+        return DropDown();
+    if (combo && !combo->ShowEditor() && (Key == Qt::Key_Return || Key == Qt::Key_Enter))
         return DropDown();
     return TksBarEditControl::KeyDown(Key);
 }
@@ -893,6 +1043,89 @@ QString TksBarComboControl::DisplayText() const
     if (index >= 0 && index < combo->Items().size())
         return combo->Items().at(index);
     return combo->Text();
+}
+
+void TksBarComboControl::PaintValue(QPainter *P, const QRect &Edit, bool Disabled)
+{
+    auto *combo = qobject_cast<TksBarCustomCombo *>(Item());
+    if (!combo || !FParent) {
+        TCustomksBarComboControl::PaintValue(P, Edit, Disabled);
+        return;
+    }
+    // Inside the edit frame, left of the button; the entry drawing adds its own 2 pixels.
+    const bool flat = BarManager() && BarManager()->Style() == bmsFlat;
+    const QRect value = Edit.adjusted(2, flat ? 2 : 1, -2 - ButtonWidth(), -1);
+    TksOwnerDrawState state(odComboBoxEdit);
+    if (Disabled)
+        state |= odDisabled;
+    const int index
+        = combo->ItemIndex() >= 0 && combo->ItemIndex() < combo->Items().size() ? combo->ItemIndex() : -1;
+    P->save();
+    P->setClipRect(value);
+    P->setFont(FParent->BarFont());
+    P->setBrush(Disabled ? FParent->BackgroundColor() : Sys(clWindow));
+    P->setPen(Disabled ? Sys(clGrayText) : Sys(clWindowText));
+    combo->DrawItem(P, index, value, state);
+    P->restore();
+}
+
+void TksBarComboControl::DroppingDown()
+{
+    auto *combo = qobject_cast<TksBarCustomCombo *>(Item());
+    if (!combo)
+        return;
+    TksBarDropDownListBox *list = combo->ListBox();
+    list->OnChoose = [this](int Index) { Choose(Index); };
+    list->OnSelectionMoved = [this](int Index) {
+        auto *c = qobject_cast<TksBarCustomCombo *>(Item());
+        if (c && IsEditing() && Editor()) {
+            Editor()->setText(c->Items().value(Index));
+            Editor()->selectAll();
+        }
+    };
+}
+
+void TksBarComboControl::ClosedUp()
+{
+    auto *combo = qobject_cast<TksBarCustomCombo *>(Item());
+    if (combo && combo->HasListBox()) {
+        combo->ListBox()->OnChoose = nullptr;
+        combo->ListBox()->OnSelectionMoved = nullptr;
+    }
+}
+
+bool TksBarComboControl::DropDownKey(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    auto *combo = qobject_cast<TksBarCustomCombo *>(Item());
+    const bool plain = !(Modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    if (combo && plain && (Key == Qt::Key_Return || Key == Qt::Key_Enter)) {
+        // Enter takes the selected entry; with none, an editor keeps what was typed.
+        if (combo->HasListBox() && combo->ListBox()->ItemIndex() >= 0 && combo->ListBox()->OnChoose) {
+            Choose(combo->ListBox()->ItemIndex());
+            return true;
+        }
+        CloseUp();
+        return false;
+    }
+    return TCustomksBarComboControl::DropDownKey(Key, Modifiers);
+}
+
+void TksBarComboControl::Choose(int Index)
+{
+    QPointer<TksBarCustomCombo> combo(qobject_cast<TksBarCustomCombo *>(Item()));
+    QPointer<TksBarItemLink> link(FLink);
+    TksBarComboControl *self = this;
+    if (IsEditing())
+        LeaveEditing(false);
+    if (IsLive(self))
+        CloseUp();
+    if (link)
+        link->MarkUsed(true);
+    // The menus close first; a combo in a menu loses its control with them.
+    if (IksMenuModePresenter *presenter = TksBarHooks::Presenter())
+        while (presenter->MenuModeControl() && presenter->LeaveInnermostMenuMode()) { }
+    if (combo)
+        combo->SetItemIndex(Index);
 }
 
 // [SECTION] Sub item controls

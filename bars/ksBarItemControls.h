@@ -172,6 +172,8 @@ public:
 protected:
     bool EditorEventFilter(QEvent *Event);
     virtual QString ItemText() const;
+    // Editing ended (the text was stored or dropped).
+    virtual void EditingLeft() { }
 
 private:
     class TEditorFilter;
@@ -196,36 +198,67 @@ public:
 protected:
     virtual int ButtonWidth() const { return 0; }
     virtual QString DisplayText() const;
+    // Draws the value inside the edit area Edit (painter coordinates) while not editing.
+    virtual void PaintValue(QPainter *Painter, const QRect &Edit, bool Disabled);
 };
 
+// A combo's control: the edit area with a drop-down button. Dropping down shows the combo's
+// drop-down window beside or below the control and starts a drop-down watch, a process-wide
+// input filter that closes the window on a click or wheel turn elsewhere, on Esc or when the
+// program is left, and forwards the keys the combo accepts for the window (AcceptsKeyForDropDown)
+// to it, wherever the keyboard focus is.
 class TCustomksBarComboControl : public TksBarEditControl
 {
 public:
     using TksBarEditControl::TksBarEditControl;
+    ~TCustomksBarComboControl() override;
 
+    bool IsActive() const override { return FDropped || TksBarEditControl::IsActive(); }
     bool DroppedDown() const { return FDropped; }
+    // The combo's drop-down window while it is dropped by this control.
+    QWidget *Window() const;
     QRect DropButtonRect() const;
-    // Refused for a ReadOnly item; returns whether the list is shown.
+    // Refused for a ReadOnly or disabled item, and when the combo has no window to show;
+    // returns whether the window is shown.
     bool DropDown();
     void CloseUp();
     void MouseDown(const QPoint &Pos) override;
     bool KeyDown(int Key) override;
     void Paint(QPainter *Painter, const QRect &R, TksItemPaintMode Mode) override;
+    // A key pressed anywhere while the window is dropped; true when it was used. Esc closes
+    // the window, Tab closes it and goes on, keys the combo accepts go to the window.
+    virtual bool DropDownKey(int Key, Qt::KeyboardModifiers Modifiers);
 
 protected:
     int ButtonWidth() const override;
+    void EditingLeft() override;
+    // The window is about to be shown (its owner control is this one) or was hidden.
+    virtual void DroppingDown() { }
+    virtual void ClosedUp() { }
 
 private:
+    class TDropDownWatch;
     bool FDropped = false;
+    TDropDownWatch *FWatch = nullptr;
 };
 
+// A string combo's control: its value and its list entries are drawn by the combo
+// (TksBarCustomCombo::DrawItem), and the list (TksBarDropDownListBox) chooses on release.
 class TksBarComboControl : public TCustomksBarComboControl
 {
 public:
     using TCustomksBarComboControl::TCustomksBarComboControl;
 
+    bool DropDownKey(int Key, Qt::KeyboardModifiers Modifiers) override;
+    // An entry of the list was chosen: the link is marked used, the open menus close, then the
+    // combo's ItemIndex becomes Index. The control may be gone afterwards.
+    void Choose(int Index);
+
 protected:
     QString DisplayText() const override;
+    void PaintValue(QPainter *Painter, const QRect &Edit, bool Disabled) override;
+    void DroppingDown() override;
+    void ClosedUp() override;
 };
 
 class TksBarSubItemControl : public TksBarItemControl

@@ -1,9 +1,11 @@
 #include "bars/ksBarItems.h"
 
 #include "bars/ksBar.h"
+#include "bars/ksBarDropDownList.h"
 #include "platform/Application.h"
 
 #include <QKeySequence>
+#include <QPainter>
 #include <QWidget>
 #include <algorithm>
 
@@ -821,30 +823,46 @@ QPoint TCustomksBarCombo::DropDownPosition(
     return {std::max(0, X), std::max(0, Y)};
 }
 
+void TCustomksBarCombo::SetDropDownSource(QWidget *Parent, const QFont &Font, int ControlWidth)
+{
+    FDropDownParent = Parent;
+    FDropDownFont = Font;
+    FDropDownControlWidth = ControlWidth;
+}
+
 void TCustomksBarCombo::DoDropDown(
     int X, int Y, const QRect &ItemRect, const QRect &WorkArea, bool VerticalPlace)
 {
-    QWidget *window = DropDownWindow();
-    QPoint at(X, Y);
-    if (window)
-        at = DropDownPosition(X, Y, window->size(), ItemRect, WorkArea, VerticalPlace);
+    // OnDropDown may fill the list, and the window is placed by its size: the event runs
+    // first and the window is prepared before it is placed.
+    QPointer<TCustomksBarCombo> self(this);
     Fire(OnDropDown, this);
-    window = DropDownWindow();
+    if (!self)
+        return;
+    QWidget *window = DropDownWindow();
     if (!window)
         return;
+    if (FDropDownParent && window->parentWidget() != FDropDownParent)
+        window->setParent(FDropDownParent, window->windowFlags());
     PrepareDropDownWindow(window);
+    const QPoint at = DropDownPosition(X, Y, window->size(), ItemRect, WorkArea, VerticalPlace);
     window->move(at);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->show();
+    window->raise();
     FDroppedDown = true;
 }
 
 void TCustomksBarCombo::DoCloseUp()
 {
-    if (QWidget *window = DropDownWindow())
+    QWidget *window = DropDownWindow();
+    if (window)
         window->hide();
-    FDroppedDown = false;
-    Fire(OnCloseUp, this);
+    const bool wasDropped = std::exchange(FDroppedDown, false);
+    if (window)
+        DropDownWindowClosed(window);
+    if (wasDropped)
+        Fire(OnCloseUp, this);
 }
 
 bool TCustomksBarCombo::AcceptsKeyForDropDown(int Key, Qt::KeyboardModifiers Shift)
@@ -859,6 +877,88 @@ bool TCustomksBarCombo::AcceptsKeyForDropDown(int Key, Qt::KeyboardModifiers Shi
 TksBarCustomCombo::TksBarCustomCombo(QObject *AOwner)
     : TCustomksBarCombo(AOwner)
 { }
+
+TksBarCustomCombo::~TksBarCustomCombo()
+{
+    delete FListBox.data();
+}
+
+bool TksBarCustomCombo::HasListBox() const
+{
+    return !FListBox.isNull();
+}
+
+TksBarDropDownListBox *TksBarCustomCombo::ListBox()
+{
+    if (!FListBox)
+        FListBox = new TksBarDropDownListBox(this);
+    return FListBox;
+}
+
+QWidget *TksBarCustomCombo::DropDownWindow()
+{
+    if (QWidget *window = TCustomksBarCombo::DropDownWindow())
+        return window;
+    return ListBox();
+}
+
+void TksBarCustomCombo::PrepareDropDownWindow(QWidget *Window)
+{
+    if (FListBox && Window == FListBox)
+        FListBox->Prepare(DropDownFont(), DropDownControlWidth());
+}
+
+void TksBarCustomCombo::DropDownWindowClosed(QWidget *Window)
+{
+    // Closed, the list belongs to no form again: a form that goes does not take it along.
+    if (FListBox && Window == FListBox && FListBox->parentWidget())
+        FListBox->setParent(nullptr, FListBox->windowFlags());
+}
+
+QString TksBarCustomCombo::EntryText(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < FItems.size() ? FItems.at(AIndex) : FText;
+}
+
+int TksBarCustomCombo::MeasureItem(int AIndex, int TextHeight) const
+{
+    int h = FItemHeight > 0 ? FItemHeight : TextHeight;
+    if (OnMeasureItem)
+        OnMeasureItem(const_cast<TksBarCustomCombo *>(this), AIndex, h);
+    return std::max(1, h);
+}
+
+int TksBarCustomCombo::ItemWidth(int AIndex, const QFontMetrics &Metrics) const
+{
+    return Metrics.horizontalAdvance(EntryText(AIndex));
+}
+
+void TksBarCustomCombo::DrawItem(QPainter *Canvas, int AIndex, const QRect &ARect, TksOwnerDrawState AState)
+{
+    if (!OnDrawItem) {
+        DefaultDrawItem(Canvas, AIndex, ARect, AState);
+        return;
+    }
+    QPainter *saved = std::exchange(FCanvas, Canvas);
+    Canvas->save();
+    try {
+        OnDrawItem(this, AIndex, ARect, AState);
+    } catch (...) {
+        Canvas->restore();
+        FCanvas = saved;
+        throw;
+    }
+    Canvas->restore();
+    FCanvas = saved;
+}
+
+void TksBarCustomCombo::DefaultDrawItem(
+    QPainter *Canvas, int AIndex, const QRect &ARect, TksOwnerDrawState AState)
+{
+    Q_UNUSED(AState);
+    Canvas->fillRect(ARect, Canvas->brush());
+    Canvas->drawText(ARect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, EntryText(AIndex));
+}
 
 int TksBarCustomCombo::IndexOfText(const QString &AText) const
 {
@@ -963,7 +1063,11 @@ int TksBarCustomCombo::FindItemByText(const QString &AText) const
 
 void TksBarCustomCombo::DoCurChange()
 {
-    FCurItemIndex = FindItemByText(CurText());
+    const QString typed = CurText();
+    FCurItemIndex = FindItemByText(typed);
+    if (FListBox && FListBox->isVisible())
+        FListBox->ShowTyped(FCurItemIndex,
+            FCurItemIndex >= 0 && FItems.at(FCurItemIndex).compare(typed, Qt::CaseInsensitive) == 0);
     TCustomksBarCombo::DoCurChange();
 }
 
@@ -977,22 +1081,32 @@ bool TksBarCustomCombo::AcceptsKeyForDropDown(int Key, Qt::KeyboardModifiers Shi
 QSize TksBarCustomCombo::DropDownListSize(int ControlWidth, int TextHeight, int ScrollBarWidth,
     const std::function<int(const QString &)> &TextWidth) const
 {
+    return DropDownListSizeBy(ControlWidth, TextHeight, ScrollBarWidth,
+        [&](int Index) { return TextWidth ? TextWidth(FItems.at(Index)) : 0; });
+}
+
+QSize TksBarCustomCombo::DropDownListSize(
+    int ControlWidth, int ScrollBarWidth, const QFontMetrics &Metrics) const
+{
+    return DropDownListSizeBy(
+        ControlWidth, Metrics.height(), ScrollBarWidth, [&](int Index) { return ItemWidth(Index, Metrics); });
+}
+
+QSize TksBarCustomCombo::DropDownListSizeBy(
+    int ControlWidth, int TextHeight, int ScrollBarWidth, const std::function<int(int)> &EntryWidth) const
+{
     const int count = int(FItems.size());
     const bool scrolls = count > FDropDownCount;
     int height = 4;
-    for (int i = 0; i < std::min(FDropDownCount, count); ++i) {
-        int h = FItemHeight > 0 ? FItemHeight : TextHeight;
-        if (OnMeasureItem)
-            OnMeasureItem(const_cast<TksBarCustomCombo *>(this), i, h);
-        height += h;
-    }
+    for (int i = 0; i < std::min(FDropDownCount, count); ++i)
+        height += MeasureItem(i, TextHeight);
     int width;
     if (FDropDownWidth >= 1) {
         width = FDropDownWidth;
     } else {
         width = ControlWidth - 4;
-        for (const QString &s : FItems)
-            width = std::max(width, (TextWidth ? TextWidth(s) : 0) + 2);
+        for (int i = 0; i < count; ++i)
+            width = std::max(width, EntryWidth(i) + 2);
         if (scrolls)
             width -= ScrollBarWidth;
     }

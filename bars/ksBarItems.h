@@ -23,6 +23,8 @@
 #include "platform/Events.h"
 
 #include <QAction>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QList>
 #include <QPixmap>
@@ -334,8 +336,16 @@ public:
     std::function<void(QObject *Sender, QWidget *&Window)> OnGetDropDownWindow;
 
     virtual QWidget *DropDownWindow();
-    // Places the drop-down window at (X, Y) of the item's control (ItemRect in screen
-    // coordinates) inside WorkArea, raises OnDropDown and shows the window.
+    // What the control that drops the window offers it: the bar control the window belongs to
+    // while open (so that clicks on it count as clicks on that bar's windows), the bar's font
+    // and the width of the control's edit area. Set before DoDropDown.
+    void SetDropDownSource(QWidget *Parent, const QFont &Font, int ControlWidth);
+    QWidget *DropDownParent() const { return FDropDownParent; }
+    QFont DropDownFont() const { return FDropDownFont; }
+    int DropDownControlWidth() const { return FDropDownControlWidth; }
+    // Raises OnDropDown, prepares the drop-down window, places it at (X, Y) of the item's
+    // control (ItemRect in screen coordinates) inside WorkArea and shows it. VerticalPlace:
+    // the control sits in a menu or a vertical bar, so the window opens beside it.
     void DoDropDown(int X, int Y, const QRect &ItemRect, const QRect &WorkArea, bool VerticalPlace);
     // The placement rule of DoDropDown alone.
     static QPoint DropDownPosition(int X, int Y, const QSize &WindowSize, const QRect &ItemRect,
@@ -345,12 +355,20 @@ public:
     bool DroppedDown() const { return FDroppedDown; }
 
 protected:
+    // Fills and sizes the window before it is placed.
     virtual void PrepareDropDownWindow(QWidget *) { }
+    // The window was hidden.
+    virtual void DropDownWindowClosed(QWidget *) { }
 
 private:
     bool FShowEditor = true;
     bool FDroppedDown = false;
+    QPointer<QWidget> FDropDownParent;
+    QFont FDropDownFont;
+    int FDropDownControlWidth = 0;
 };
+
+class TksBarDropDownListBox;
 
 class TksBarCustomCombo : public TCustomksBarCombo
 {
@@ -360,6 +378,7 @@ class TksBarCustomCombo : public TCustomksBarCombo
 
 public:
     Q_INVOKABLE explicit TksBarCustomCombo(QObject *AOwner = nullptr);
+    ~TksBarCustomCombo() override;
 
     int DropDownCount() const { return FDropDownCount; }
     void SetDropDownCount(int Value) { FDropDownCount = qMax(1, Value); }
@@ -381,21 +400,49 @@ public:
     int CurItemIndex() const { return FCurItemIndex; }
     bool AcceptsKeyForDropDown(int Key, Qt::KeyboardModifiers Shift) override;
 
-    // Size of the drop-down list: entry heights come from ItemHeight (or TextHeight),
-    // passed through OnMeasureItem; ControlWidth is the width the item's control offers
-    // the list and TextWidth measures an entry.
+    // The list box is the drop-down window unless OnGetDropDownWindow gives another; it is
+    // made on the first drop-down and lives as long as the item.
+    QWidget *DropDownWindow() override;
+    TksBarDropDownListBox *ListBox();
+    bool HasListBox() const;
+
+    // Size of the drop-down list: entry heights come from MeasureItem for TextHeight;
+    // ControlWidth is the width the item's control offers the list and TextWidth measures an
+    // entry.
     QSize DropDownListSize(int ControlWidth, int TextHeight, int ScrollBarWidth,
         const std::function<int(const QString &)> &TextWidth) const;
+    // The same with the list's font: text height of "Qq" and ItemWidth for each entry.
+    QSize DropDownListSize(int ControlWidth, int ScrollBarWidth, const QFontMetrics &Metrics) const;
 
-    std::function<void(QObject *Sender, int AIndex, const QRect &ARect, int AState)> OnDrawItem;
+    // [SECTION] Entry drawing
+    // The height of entry AIndex: ItemHeight when above 0, else TextHeight, passed through
+    // OnMeasureItem. Owner-drawn combos (colours, fonts, images) override it.
+    virtual int MeasureItem(int AIndex, int TextHeight) const;
+    // The width entry AIndex needs in the list.
+    virtual int ItemWidth(int AIndex, const QFontMetrics &Metrics) const;
+    // Draws entry AIndex (-1: the combo's Text) into ARect: OnDrawItem when assigned, else
+    // DefaultDrawItem. Canvas's brush, pen and font are set for the state beforehand.
+    virtual void DrawItem(QPainter *Canvas, int AIndex, const QRect &ARect, TksOwnerDrawState AState);
+    // The text 2 pixels from the left on the filled rectangle.
+    void DefaultDrawItem(QPainter *Canvas, int AIndex, const QRect &ARect, TksOwnerDrawState AState);
+    // The painter of the entry being drawn, valid while OnDrawItem runs.
+    QPainter *Canvas() const { return FCanvas; }
+    // The text of an entry (-1: Text).
+    QString EntryText(int AIndex) const;
+
+    std::function<void(QObject *Sender, int AIndex, const QRect &ARect, TksOwnerDrawState AState)> OnDrawItem;
     std::function<void(QObject *Sender, int AIndex, int &AHeight)> OnMeasureItem;
 
 protected:
     void Loaded() override;
+    void PrepareDropDownWindow(QWidget *Window) override;
+    void DropDownWindowClosed(QWidget *Window) override;
 
 private:
     void ItemsChanged();
     int IndexOfText(const QString &AText) const;
+    QSize DropDownListSizeBy(int ControlWidth, int TextHeight, int ScrollBarWidth,
+        const std::function<int(int)> &EntryWidth) const;
 
     int FDropDownCount = 8;
     int FDropDownWidth = 0;
@@ -404,6 +451,8 @@ private:
     int FItemIndex = -1;
     bool FSorted = false;
     int FCurItemIndex = -1;
+    QPointer<TksBarDropDownListBox> FListBox;
+    QPainter *FCanvas = nullptr;
 };
 
 class TksBarCombo : public TksBarCustomCombo

@@ -95,6 +95,17 @@ enum TksBarUserDefine { udCaption = 1 << 0, udGlyph = 1 << 1, udPaintStyle = 1 <
 Q_DECLARE_FLAGS(TksBarUserDefines, TksBarUserDefine)
 Q_FLAG_NS(TksBarUserDefines)
 
+// The state of an entry drawn by a combo's OnDrawItem: selected in the list, the list's focused
+// entry, a disabled control, or the value drawn in the combo's own edit area.
+enum TksOwnerDrawStateBit {
+    odSelected = 1 << 0,
+    odFocused = 1 << 1,
+    odDisabled = 1 << 2,
+    odComboBoxEdit = 1 << 3
+};
+Q_DECLARE_FLAGS(TksOwnerDrawState, TksOwnerDrawStateBit)
+Q_FLAG_NS(TksOwnerDrawState)
+
 // Sets of docking styles; their bits are named like the styles so that definitions can
 // write ["dsTop", "dsBottom"]. In code use DockingStyleSet() and InDockingStyles().
 namespace Sets {
@@ -114,6 +125,7 @@ Q_FLAG_NS(TksBarDockingStyles)
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ksBar::Sets::TksBarDockingStyles)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ksBar::TksBarUserDefines)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ksBar::TksOwnerDrawState)
 
 using ksBar::TksBarBorderStyle;
 using ksBar::TksBarButtonStyle;
@@ -126,6 +138,8 @@ using ksBar::TksBarMenuAnimations;
 using ksBar::TksBarPaintStyle;
 using ksBar::TksBarUserDefine;
 using ksBar::TksBarUserDefines;
+using ksBar::TksOwnerDrawState;
+using ksBar::TksOwnerDrawStateBit;
 using ksBar::Sets::TksBarDockingStyles;
 using enum ksBar::TksBarBorderStyle;
 using enum ksBar::TksBarButtonStyle;
@@ -137,6 +151,7 @@ using enum ksBar::TksBarManagerStyle;
 using enum ksBar::TksBarMenuAnimations;
 using enum ksBar::TksBarPaintStyle;
 using enum ksBar::TksBarUserDefine;
+using enum ksBar::TksOwnerDrawStateBit;
 
 inline TksBarDockingStyles DockingStyleSet(TksBarDockingStyle Style)
 {
