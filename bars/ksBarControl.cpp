@@ -294,6 +294,10 @@ TksBarControl::TksBarControl(TksBar *ABar, TksBarPresentation *APresentation)
 {
     setObjectName(ABar->Name());
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The item controls are made as soon as the control exists, before it is placed: it
+    // knows the side it will show on from the start, so that window items on a rotating
+    // vertical bar get their button controls.
+    FDockingStyle = ABar->DockingStyle();
     FontChanged();
 }
 
@@ -432,9 +436,27 @@ void TksBarControl::SetCloseButtonState(int Value)
     update();
 }
 
+void TksBarControl::RecreateItemControlsIfTurned(bool WasRotated)
+{
+    // Window items show as buttons on a rotating vertical bar (TksBarItemLink::CreateControl):
+    // their controls are made again when the bar becomes or stops being one.
+    if (IsRotated() == WasRotated || !FItemLinks || FReleasing)
+        return;
+    bool hasWindowItem = false;
+    for (int i = 0; i < FItemLinks->Count() && !hasWindowItem; ++i)
+        hasWindowItem = qobject_cast<TksBarWindowItem *>(FItemLinks->Items(i)->Item()) != nullptr;
+    if (!hasWindowItem)
+        return;
+    ClearSelection();
+    FItemLinks->FreeItemControls();
+    FItemLinks->CreateItemControls();
+}
+
 void TksBarControl::SetSideState(TksDockControl *Dock, TksBarDockingStyle Side)
 {
+    const bool wasRotated = IsRotated();
     FDockingStyle = Side;
+    RecreateItemControlsIfTurned(wasRotated);
     FDockControl = Dock;
     FTruncated = false;
     if (Side == dsNone) {
@@ -500,6 +522,8 @@ void TksBarControl::BarControlChanged(TksBarControlChange Change)
         if (FDockingStyle != dsNone)
             setContentsMargins(NonClient(FDockingStyle));
     }
+    if (Change == bccOrientation && IsVertical())
+        RecreateItemControlsIfTurned(!IsRotated());
     if (Change == bccCaption && FFloating) {
         FFloating->setWindowTitle(FBar ? FBar->Caption() : QString());
         FFloating->update();

@@ -237,6 +237,7 @@ private:
     friend class TksBarPresentation;
     friend class TksBarFloatingWindow;
     void SetSideState(TksDockControl *Dock, TksBarDockingStyle Side);
+    void RecreateItemControlsIfTurned(bool WasRotated);
     int ClientAlong(TksBarDockingStyle Side, const QSize &Client) const;
 
     TksBar *FBar;

@@ -1351,7 +1351,7 @@ void TksBarContainerItem::DoExpand(TksBarItemLinks *Links, int Position, TksBarI
         TksBarItemLink *link = Links->Insert(Position + i);
         link->OriginalLink = ContainerLink;
         link->Assign(visible.at(i));
-        if (i == 0)
+        if (i == 0 && FirstBeginsGroup())
             link->SetBeginGroup(true);
         if (ContainerLink)
             link->CopyUsage(ContainerLink);

@@ -499,6 +499,8 @@ public:
     bool CanClick() const override { return false; }
     void ManagerAssigned() override;
     void BarNotification(TOperation Operation, TksBar *Bar) override;
+    // Its links are about to be shown in a submenu (a list of toolbars is rebuilt here).
+    virtual void LinksShowing() { }
 
 private:
     friend class TksBar;
@@ -539,6 +541,15 @@ public:
     void DataChanged() { FDataChanged = true; }
     bool IsDataChanged() const { return FDataChanged; }
 
+    // How a menu showing the container's link expands it (TksBarItemLinks::ExpandContainers):
+    // whether it expands now, whether its own link stays shown above the block (otherwise the
+    // block stands in for it), and whether its own submenu is filled by expanding into it.
+    virtual bool ExpandsInPlace() const { return true; }
+    virtual bool KeepsOwnLinkWhenExpanded() const { return false; }
+    virtual bool ExpandsIntoOwnLinks() const { return false; }
+    // Count generated links were inserted at Position of Links below ContainerLink.
+    virtual void ExpandedIn(TksBarItemLinks *, int, int, TksBarItemLink *) { }
+
 protected:
     virtual void DoExpand(TksBarItemLinks *, int, TksBarItemLink *) { }
     virtual void DiscardGeneratedItems() { }
@@ -573,6 +584,7 @@ public:
 
     virtual QString GetItemText(const QString &Source) const { return Source; }
     void Collapse(TksBarItemLinks *Links, int Position) override;
+    bool ExpandsIntoOwnLinks() const override { return true; }
     void Click(TksBarItemLink *ViaLink = nullptr) override;
     bool CanClick() const override { return true; }
     int GeneratedCount() const { return int(FGenerated.size()); }
@@ -604,6 +616,8 @@ public:
 
 protected:
     void DoExpand(TksBarItemLinks *Links, int Position, TksBarItemLink *ContainerLink) override;
+    // The first copied link begins a group; an in-place sub item keeps its links' own groups.
+    virtual bool FirstBeginsGroup() const { return true; }
 
 private:
     int FExpandedCount = 0;

@@ -1,7 +1,9 @@
 #include "bars/ksBarLinks.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
 
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
@@ -94,7 +96,7 @@ bool TksBarItemLink::BeginGroup() const
         return FBeginGroup;
     if (shown == 0)
         return false;
-    if (FBeginGroup)
+    if (FBeginGroup || FExpansionGroup)
         return true;
     const auto &available = links->FAvailableLinks;
     const int from = int(available.indexOf(links->FShownLinks.at(shown - 1)));
@@ -103,6 +105,14 @@ bool TksBarItemLink::BeginGroup() const
         if (available.at(i)->BeginGroup())
             return true;
     return false;
+}
+
+void TksBarItemLink::SetExpansionGroup(bool Value)
+{
+    if (FExpansionGroup == Value)
+        return;
+    FExpansionGroup = Value;
+    NotifyControl(iccBeginGroup);
 }
 
 void TksBarItemLink::SetBeginGroup(bool Value)
@@ -525,10 +535,14 @@ void TksBarItemLinks::CreateBarControl()
 {
     if (FBarControl || !FBarManager || !FBarManager->Host())
         return;
-    if (FOwnerKind == lokBar)
+    if (FOwnerKind == lokBar) {
         FBarControl = FBarManager->Host()->CreateBarControl(OwnerBar());
-    else
+    } else {
+        if (TCustomksBarSubItem *sub = OwnerSubItem())
+            sub->LinksShowing();
+        ExpandContainers();
         FBarControl = FBarManager->Host()->CreateSubMenuControl(this);
+    }
     SyncItemControls();
 }
 
@@ -539,6 +553,7 @@ void TksBarItemLinks::DestroyBarControl()
     FreeItemControls();
     if (IksBarControl *control = std::exchange(FBarControl, nullptr))
         control->Release();
+    ScheduleCollapse();
 }
 
 void TksBarItemLinks::BarControlDestroyed(IksBarControl *AControl)
@@ -547,6 +562,97 @@ void TksBarItemLinks::BarControlDestroyed(IksBarControl *AControl)
         return;
     FBarControl = nullptr;
     FreeItemControls();
+    ScheduleCollapse();
+}
+
+// [SECTION] TksBarItemLinks: expansion in place
+
+void TksBarItemLinks::ScheduleCollapse()
+{
+    if (!FExpanded || FDestroying || FCollapsePending)
+        return;
+    // The link whose click closed the menu runs after the close: its generated link must
+    // still be there then.
+    FCollapsePending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (FCollapsePending && !FBarControl)
+            CollapseContainers();
+        FCollapsePending = false;
+    });
+}
+
+void TksBarItemLinks::ExpandContainers()
+{
+    if (FCollapsePending || FExpanded)
+        CollapseContainers();
+    FCollapsePending = false;
+    if (!FBarManager || FBarManager->IsCustomizing() || FBarManager->IsDesigning())
+        return;
+    if (FOwnerKind != lokSubItem && FOwnerKind != lokPopupMenu)
+        return;
+    FExpanded = true;
+    BeginUpdate();
+    auto done = qScopeGuard([this] { EndUpdate(); });
+    // A list item shown as its own submenu (from a toolbar) fills it.
+    if (auto *own = qobject_cast<TCustomksBarContainerItem *>(OwnerSubItem());
+        own && own->ExpandsIntoOwnLinks()) {
+        const int before = Count();
+        own->Expand(this, 0, nullptr, true);
+        for (int i = 0; i < Count() - before; ++i)
+            MarkGenerated(Items(i));
+    }
+    // Generated links may be containers themselves: the walk goes over them too. A container
+    // cannot contain itself, so this ends; the bound only guards against a faulty item.
+    int expansions = 0;
+    for (int i = 0; i < Count() && expansions < 1000; ++i) {
+        TksBarItemLink *link = Items(i);
+        auto *container = qobject_cast<TCustomksBarContainerItem *>(link->Item());
+        if (!container || !container->ExpandsInPlace() || !container->IsActuallyVisible() || !link->Visible())
+            continue;
+        ++expansions;
+        const int before = Count();
+        container->Expand(this, i + 1, link, true);
+        const int added = Count() - before;
+        for (int k = 0; k < added; ++k)
+            MarkGenerated(Items(i + 1 + k));
+        if (!container->KeepsOwnLinkWhenExpanded()) {
+            link->FHiddenByExpansion = true;
+            FHiddenContainers.append(link);
+        }
+        container->ExpandedIn(this, i + 1, added, link);
+    }
+}
+
+void TksBarItemLinks::MarkGenerated(TksBarItemLink *Link)
+{
+    Link->FGenerated = true;
+    FGeneratedLinks.append(Link);
+}
+
+void TksBarItemLinks::CollapseContainers()
+{
+    FCollapsePending = false;
+    if (!FExpanded)
+        return;
+    FExpanded = false;
+    BeginUpdate();
+    auto done = qScopeGuard([this] { EndUpdate(); });
+    const QList<QPointer<TksBarItemLink>> generated = std::exchange(FGeneratedLinks, {});
+    for (auto it = generated.crbegin(); it != generated.crend(); ++it)
+        delete it->data();
+    for (const QPointer<TksBarItemLink> &link : std::exchange(FHiddenContainers, {}))
+        if (link)
+            link->FHiddenByExpansion = false;
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->FExpansionGroup = false;
+}
+
+void TksBarItemLinks::RebuildExpansion()
+{
+    if (!FExpanded && !FBarControl)
+        return;
+    CollapseContainers();
+    ExpandContainers();
 }
 
 bool TksBarItemLinks::IsDesigning() const
@@ -564,7 +670,7 @@ void TksBarItemLinks::RefreshLists()
     FShownLinks.clear();
     for (TCollectionItem *entry : ItemList()) {
         auto *l = static_cast<TksBarItemLink *>(entry);
-        if (!l->FItem)
+        if (!l->FItem || l->FHiddenByExpansion)
             continue;
         if (designing || l->FItem->IsActuallyVisible()) {
             FAvailableLinks.append(l);

@@ -110,6 +110,17 @@ public:
     // Sets the flag as data, without the setter's effects (CopyRecentData, streaming).
     void SetMostRecentlyUsedData(bool Value) { FMostRecentlyUsed = Value; }
 
+    // Inserted by a container item expanding in place while its menu is shown: not part of
+    // the menu's definition (a layout does not store it).
+    bool Generated() const { return FGenerated; }
+    // A container whose generated links stand in for it in the shown menu: it is in none of
+    // the derived lists meanwhile.
+    bool HiddenByExpansion() const { return FHiddenByExpansion; }
+    // A separator the expansion above this link asked for (KeepBeginGroupWhileExpanded); it
+    // counts as BeginGroup while the block stays expanded.
+    bool ExpansionGroup() const { return FExpansionGroup; }
+    void SetExpansionGroup(bool Value);
+
     // The link the user drags in customizing mode (set by the customizing presentation).
     // When it is freed, the next visible link's separator is adjusted so that the separators
     // stay where the user sees them.
@@ -130,6 +141,9 @@ private:
     TksBarPaintStyle FUserPaintStyle = psStandard;
     int FUserWidth = 0;
     bool FVisible = true;
+    bool FGenerated = false;
+    bool FHiddenByExpansion = false;
+    bool FExpansionGroup = false;
     IksBarItemControl *FControl = nullptr;
 };
 
@@ -188,6 +202,20 @@ public:
     // Replaces the links by copies of Source's links. With LookupByName set (resets) the
     // copies show the owner form's items of the same names instead of Source's items.
     void Assign(const TksBarItemLinks *Source, QObject *LookupByNameIn = nullptr);
+    // [SECTION] Expansion in place
+    // While a submenu or popup menu shows this collection, its container items (list items,
+    // container items, in-place sub items) show their generated links in place: CreateBarControl
+    // expands them below their links before the control reads the shown links, and
+    // DestroyBarControl takes them out again once the current event is over (a generated
+    // link that was clicked still runs its command). A list item whose own submenu this is
+    // expands into it. Nothing expands while the manager customizes or is designed.
+    void ExpandContainers();
+    // Removes every generated link and shows the containers again.
+    void CollapseContainers();
+    bool ContainersExpanded() const { return FExpanded; }
+    // Collapses and expands again (an in-place sub item was expanded or collapsed).
+    void RebuildExpansion();
+
     // Gives every shown link its item control and frees the others' (runs after each
     // RefreshLists while the collection has a bar control).
     void CreateItemControls();
@@ -204,6 +232,8 @@ private:
     friend class TksBarItemLink;
     void MoveInRecent(TksBarItemLink *Link, int Position);
     bool IsDesigning() const;
+    void ScheduleCollapse();
+    void MarkGenerated(TksBarItemLink *Link);
     TksBarItemLink *Selectable(int From, int Step, bool Wrap) const;
 
     // Guarded: a popup menu's links may outlive the manager.
@@ -216,5 +246,8 @@ private:
     bool FUseRecentItems = true;
     bool FAssigning = false;
     bool FDestroying = false;
+    bool FExpanded = false;
+    bool FCollapsePending = false;
+    QList<QPointer<TksBarItemLink>> FGeneratedLinks, FHiddenContainers;
     QObject *FLookupByNameIn = nullptr;
 };

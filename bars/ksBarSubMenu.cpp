@@ -156,6 +156,11 @@ void TksBarSubMenuControl::Relayout(bool Place)
     }
     in.TopIndex = FTopIndex;
     const TksMenuLayout measured = LayoutMenu(in);
+    // Links that came or went while the menu is open (an in-place sub item expanded) give
+    // it a new size at its requested place.
+    if (!Place && isVisible() && measured.Size != FMeasuredSize)
+        Place = true;
+    FMeasuredSize = measured.Size;
     if (Place) {
         TksMenuPlacementInput p;
         p.Position = FRequestedPos;

@@ -122,6 +122,7 @@ private:
     bool FPreferRight = true, FPreferDown = true;
     bool FAnimate = false;
     TksMenuLayout FLayout;
+    QSize FMeasuredSize;
     TksMenuPlacement FPlacement;
     int FTopIndex = 0;
     int FScrollDirection = 0;
