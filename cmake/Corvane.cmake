@@ -81,6 +81,18 @@ function(corvane_add_test folder name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home};QT_LOGGING_RULES=qt.qpa.*=false")
 endfunction()
 
+# corvane_use_web_engine(<test>...): lets Qt WebEngine run in tests the way CI runs them: as
+# root, where Chromium's sandbox must be switched off, and without a GPU (software rendering).
+# Only tests get these switches; the program leaves them to whoever starts it.
+function(corvane_use_web_engine)
+  foreach(test ${ARGN})
+    if(TEST ${test})
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+        "QTWEBENGINE_DISABLE_SANDBOX=1" "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu" "QT_QUICK_BACKEND=software")
+    endif()
+  endforeach()
+endfunction()
+
 # corvane_add_fuzz(<name> SOURCES ... DEPS ... CORPUS <dir>)
 # With clang: bin/fuzz-<name>, a libFuzzer target. Always: a replay program that feeds
 # every file of the corpus through the same entry point, registered as a test (label fuzz).

@@ -20,6 +20,7 @@ preset=${PRESET:-release}
 packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-webengine-dev libqt6webenginecore6-bin
   libsqlite3-dev
   fonts-wine fonts-dejavu-core tango-icon-theme
   xvfb xauth libx11-dev libxtst-dev clang-format

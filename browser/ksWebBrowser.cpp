@@ -1,0 +1,10 @@
+#include "browser/ksWebBrowser.h"
+
+TksWebBrowser::TksWebBrowser(QWidget *AParent)
+    : QWidget(AParent)
+{ }
+
+void TksWebBrowser::GoSearch()
+{
+    Navigate(FSearchAddress);
+}
