@@ -70,13 +70,13 @@ void TksFrameManager::ShowFrame(int FrameID, QWidget *Parent)
         return;
     if (active)
         active->Frame->SetFrameVisible(false);
+    // From here on nothing is shown until the new page is. Keeping the hidden page as the
+    // active one, when the ID is unknown or the new page fails to build, would make a later
+    // request for it a no-op that leaves the client area empty.
+    FActiveInfo = nullptr;
     TksFrameInfo *info = FindFrameInfo(FrameID);
-    if (!info) {
-        // Nothing is shown now; keeping the hidden page as the active one would make a later
-        // request for it a no-op that leaves the client area empty.
-        FActiveInfo = nullptr;
+    if (!info)
         return;
-    }
     if (!info->Frame) {
         info->Frame = TksFrame::Create(info->FrameClass, Parent);
         info->Frame->SetCaption(info->Caption);

@@ -63,6 +63,18 @@ public:
     void GetHintText(QString &Text) const override { Text = "Drag a column header here"; }
 };
 
+// Fails while it sets itself up, after its widgets exist.
+class TFailingPage : public TksFrame
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFailingPage(QWidget *AOwner = nullptr)
+        : TksFrame(AOwner)
+    { }
+    void CreateBars() override { throw Exception("the page's bars cannot be made"); }
+};
+
 // Not constructible by its meta object: no invokable constructor.
 class TPlainPage : public TksFrame
 {
@@ -211,6 +223,22 @@ private slots:
         QVERIFY(!page->Visible());
         QCOMPARE(FrameManager()->ActiveInfo(), nullptr);
         // Asking for the hidden page again shows it.
+        FrameManager()->ShowFrame(0, &parent);
+        QCOMPARE(FrameManager()->ActiveFrame(), page);
+        QVERIFY(page->Visible());
+    }
+
+    void aPageThatFailsToBuildLeavesTheOldPageReachable()
+    {
+        FrameManager()->RegisterFrame<TRecordingPage>(0, "Welcome", 0, 0);
+        FrameManager()->RegisterFrame<TFailingPage>(1, "broken", 0, 0);
+        QWidget parent;
+        FrameManager()->ShowFrame(0, &parent);
+        TksFrame *page = FrameManager()->ActiveFrame();
+        QVERIFY_THROWS_EXCEPTION(Exception, FrameManager()->ShowFrame(1, &parent));
+        QCOMPARE(parent.findChildren<TFailingPage *>().size(), 0);
+        QCOMPARE(FrameManager()->ActiveInfo(), nullptr);
+        QVERIFY(!page->Visible());
         FrameManager()->ShowFrame(0, &parent);
         QCOMPARE(FrameManager()->ActiveFrame(), page);
         QVERIFY(page->Visible());
