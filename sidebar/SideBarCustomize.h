@@ -54,6 +54,10 @@ public:
     bool SideBarDragOver(TksSideBarDragObject *Drag, QWidget *Widget, const QPoint &P) override;
     void SideBarDragDrop(TksSideBarDragObject *Drag, QWidget *Widget, const QPoint &P) override;
 
+    // Esc closes the dialog as the Close button does: its place is remembered and it is freed,
+    // not merely hidden.
+    void reject() override { close(); }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

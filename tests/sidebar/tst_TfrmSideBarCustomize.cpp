@@ -141,14 +141,29 @@ private slots:
         QCOMPARE(f.Store.StoredItemCount(), 4); // the template stays
     }
 
+    void closingFreesTheDialogAndRemembersItsPlace_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close button") << "button";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("window closed") << "close";
+    }
     void closingFreesTheDialogAndRemembersItsPlace()
     {
+        QFETCH(QString, how);
         TCustomizeFixture f;
         TfrmSideBarCustomize *d = f.Open();
+        QPointer<TfrmSideBarCustomize> guard(d);
         d->move(123, 77);
         const QPoint expected = d->pos();
-        d->Button()->click();
+        if (how == "button")
+            d->Button()->click();
+        else if (how == "escape")
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            d->close();
         QCOMPARE(TfrmSideBarCustomize::Instance(), nullptr);
+        QTRY_VERIFY(guard.isNull());
         {
             TRegistry reg;
             QVERIFY(reg.OpenKey(TfrmSideBarCustomize::SettingsKey(), false));
