@@ -14,23 +14,59 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTextBlock>
 #include <QToolTip>
 
 // [SECTION] Rename edit and hint window
 
-class TSideBarRenameEdit : public QLineEdit
+// The caption editor. Captions are one paragraph: Enter ends the edit, pasted line breaks
+// become spaces. Group headers and small-icon items edit on one line that scrolls sideways;
+// large-icon items edit as they are drawn, word-wrapped on several centred lines.
+class TSideBarRenameEdit : public QPlainTextEdit
 {
 public:
-    explicit TSideBarRenameEdit(TksSideBar *Owner)
-        : QLineEdit(Owner)
+    TSideBarRenameEdit(TksSideBar *Owner, bool MultiLine)
+        : QPlainTextEdit(Owner)
         , FOwner(Owner)
-    { }
+        , FMultiLine(MultiLine)
+    {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setTabChangesFocus(true);
+        setLineWrapMode(MultiLine ? WidgetWidth : NoWrap);
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(MultiLine ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        document()->setDefaultTextOption(option);
+        document()->setDocumentMargin(1);
+    }
     bool Ending = false;
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString &Text)
+    {
+        setPlainText(Text);
+        ApplyAlignment();
+    }
+    void setAlignment(Qt::Alignment A)
+    {
+        FAlignment = A;
+        ApplyAlignment();
+    }
+    void setSelection(int Start, int Length)
+    {
+        QTextCursor c = textCursor();
+        const int end = int(toPlainText().size());
+        c.setPosition(qBound(0, Start, end));
+        c.setPosition(qBound(0, Start + Length, end), QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -43,19 +79,62 @@ protected:
             FOwner->EndEdit(false);
             return;
         }
-        QLineEdit::keyPressEvent(event);
+        QPlainTextEdit::keyPressEvent(event);
         if (!event->text().isEmpty())
             FOwner->RepositionEdit();
     }
+    void insertFromMimeData(const QMimeData *Source) override
+    {
+        if (!Source->hasText())
+            return;
+        QString text = Source->text();
+        text.replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
+        insertPlainText(text);
+        FOwner->RepositionEdit();
+    }
     void focusOutEvent(QFocusEvent *event) override
     {
-        QLineEdit::focusOutEvent(event);
+        QPlainTextEdit::focusOutEvent(event);
         if (!Ending && event->reason() != Qt::PopupFocusReason)
             FOwner->EndEdit(true);
     }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        CentreVertically();
+    }
 
 private:
+    void ApplyAlignment()
+    {
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(FAlignment & Qt::AlignHorizontal_Mask);
+        document()->setDefaultTextOption(option);
+        // The default option reaches blocks made from now on; the caption's one block is already
+        // there.
+        QTextCursor c(document());
+        c.select(QTextCursor::Document);
+        QTextBlockFormat f;
+        f.setAlignment(FAlignment & Qt::AlignHorizontal_Mask);
+        c.mergeBlockFormat(f);
+        CentreVertically();
+    }
+    // A one-line editor sits in the middle of a header taller than its text, as the caption is
+    // drawn there.
+    void CentreVertically()
+    {
+        if (FMultiLine || !(FAlignment & Qt::AlignVCenter)) {
+            setViewportMargins(0, 0, 0, 0);
+            return;
+        }
+        const int line = fontMetrics().height() + 2;
+        const int free = contentsRect().height() - line;
+        setViewportMargins(0, qMax(0, free / 2), 0, 0);
+    }
+
     TksSideBar *FOwner;
+    bool FMultiLine;
+    Qt::Alignment FAlignment = Qt::AlignLeft;
 };
 
 class TSideBarHintWindow : public QLabel
@@ -1068,7 +1147,7 @@ void TksSideBar::EditGroup(TksSideGroup *Group)
     if (index < 0 || index >= L.Headers.size())
         return;
     FEditGroup = Group;
-    FEditControl = new TSideBarRenameEdit(this);
+    FEditControl = new TSideBarRenameEdit(this, false);
     QPalette pal = FEditControl->palette();
     FEditControl->setFont(EditFont(FGroupFont, FGroupFontColor, pal));
     FEditControl->setPalette(pal);
@@ -1126,7 +1205,7 @@ void TksSideBar::EditItem(TksSideBarItem *Item)
     if (!il)
         return;
     FEditItem = Item;
-    FEditControl = new TSideBarRenameEdit(this);
+    FEditControl = new TSideBarRenameEdit(this, Item->Group()->IconType() == kssgLargeIcon);
     QPalette pal = FEditControl->palette();
     FEditControl->setFont(EditFont(FItemFont, FItemFontColor, pal));
     FEditControl->setPalette(pal);

@@ -2,8 +2,10 @@
 #include "sidebar/SideBarPopupMenu.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 // Two side bars side by side in one window, each with groups "A" and "B".
@@ -239,9 +241,9 @@ private slots:
             bar->EditItem(item);
         QVERIFY(bar->IsEditing());
         QCOMPARE(before, 1);
-        auto *edit = qobject_cast<QLineEdit *>(bar->EditControl());
+        auto *edit = qobject_cast<QPlainTextEdit *>(bar->EditControl());
         QVERIFY(edit);
-        QCOMPARE(edit->text(), group ? QStringLiteral("A") : QStringLiteral("L1"));
+        QCOMPARE(edit->toPlainText(), group ? QStringLiteral("A") : QStringLiteral("L1"));
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, typed);
@@ -249,6 +251,38 @@ private slots:
         QVERIFY(!bar->IsEditing());
         QCOMPARE(after, 1);
         QCOMPARE(group ? g->Caption() : item->Caption(), caption);
+    }
+
+    void largeIconCaptionsEditOnCentredLines_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::newRow("large icons: wrapped and centred") << true;
+        QTest::newRow("small icons: one line") << false;
+    }
+    void largeIconCaptionsEditOnCentredLines()
+    {
+        QFETCH(bool, large);
+        TTwoBars f;
+        TksSideBar *bar = f.Left;
+        TksSideGroup *g = bar->Groups()->Items(0);
+        g->SetIconType(large ? TksSideGroup::kssgLargeIcon : TksSideGroup::kssgSmallIcon);
+        TksSideBarItem *item = g->Items()->Items(1);
+        item->SetCaption("a caption far too long for one line of the side bar");
+        bar->show();
+        bar->EditItem(item);
+        auto *edit = qobject_cast<QPlainTextEdit *>(bar->EditControl());
+        QVERIFY(edit);
+        QCoreApplication::processEvents();
+        const QTextBlock block = edit->document()->firstBlock();
+        QVERIFY(block.layout());
+        QCOMPARE(block.layout()->lineCount() > 1, large);
+        QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+            large ? Qt::Alignment(Qt::AlignHCenter) : Qt::Alignment(Qt::AlignLeft));
+        // Enter ends the edit rather than breaking the line.
+        QTest::keyClicks(edit, " more");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!bar->IsEditing());
+        QVERIFY(!item->Caption().contains('\n'));
     }
 
     void editingAnItemScrollsItIntoView()

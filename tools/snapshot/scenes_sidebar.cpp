@@ -170,3 +170,15 @@ CORVANE_SCENE(sideBarGroupSwitch, "sidebar-group-switch",
         s.Bar->AdvanceGroupAnimation(20);
     return s.Bar->grab().toImage();
 }
+
+CORVANE_SCENE(sideBarRename, "sidebar-rename",
+    "A large-icon item being renamed: the caption edited on two centred lines, a group header beside it")
+{
+    TSceneSideBar s = MakeSideBar(nullptr, 157, 420);
+    std::unique_ptr<TksSideBar> owner(s.Bar);
+    s.Bar->SetAnimateGroupSwitch(false);
+    s.Bar->Groups()->Items(0)->Items()->Items(1)->SetCaption(QStringLiteral("Bar Options and Settings of every kind"));
+    s.Bar->show();
+    s.Bar->EditItem(s.Bar->Groups()->Items(0)->Items()->Items(1));
+    return GrabWidget(s.Bar);
+}
