@@ -177,7 +177,8 @@ CORVANE_SCENE(sideBarRename, "sidebar-rename",
     TSceneSideBar s = MakeSideBar(nullptr, 157, 420);
     std::unique_ptr<TksSideBar> owner(s.Bar);
     s.Bar->SetAnimateGroupSwitch(false);
-    s.Bar->Groups()->Items(0)->Items()->Items(1)->SetCaption(QStringLiteral("Bar Options and Settings of every kind"));
+    s.Bar->Groups()->Items(0)->Items()->Items(1)->SetCaption(
+        QStringLiteral("Bar Options and Settings of every kind"));
     s.Bar->show();
     s.Bar->EditItem(s.Bar->Groups()->Items(0)->Items()->Items(1));
     return GrabWidget(s.Bar);
