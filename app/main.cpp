@@ -7,6 +7,8 @@
 
 int main(int argc, char **argv)
 {
+    // The browser example's engine draws with OpenGL contexts shared with the application's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplicationHost app(argc, argv);
     TDemoProgram program;
     program.MainForm()->setWindowState(Qt::WindowMaximized);

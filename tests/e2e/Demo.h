@@ -39,6 +39,7 @@ private:
 #define CORVANE_E2E_MAIN(TestClass)                                                                          \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                          \
         TApplicationHost app(argc, argv);                                                                    \
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \

@@ -1,0 +1,77 @@
+// A user browses on the browser page: types an address into the address combo and presses
+// Enter and follows a link button, on the real window system.
+
+#include "bars/ksBar.h"
+#include "bars/ksBarItems.h"
+#include "bars/ksBarLinks.h"
+#include "examples/IEExample.h"
+#include "shell/FrameIDs.h"
+#include "shell/ksFrames.h"
+#include "tests/browser/LocalHttpServer.h"
+#include "tests/e2e/Demo.h"
+
+#include <QtTest>
+
+namespace {
+
+// Where a bar shows the item, in global coordinates; an empty rectangle when it does not.
+QRect ItemOnBar(TfrmMain *Form, const QString &Bar, const QString &Item)
+{
+    TksBar *bar = Form->ksBarManager->BarByName(Bar);
+    auto *control = bar ? dynamic_cast<QWidget *>(bar->Control()) : nullptr;
+    if (!control || !control->isVisible())
+        return {};
+    for (TksBarItemLink *link : bar->ItemLinks()->ShownLinks())
+        if (link->Item() && link->Item()->objectName() == Item)
+            return QRect(control->mapToGlobal(link->ItemRect.topLeft()), link->ItemRect.size());
+    return {};
+}
+
+} // namespace
+
+class tst_e2e_Browser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typeAnAddressAndFollowALink()
+    {
+        TLocalHttpServer server;
+        QVERIFY(server.Start());
+        server.AddPage("/a.html", "Page A");
+        e2e::TDemo demo;
+        QVERIFY(demo.IsReady());
+        demo.Form()->SelectFrame(IDInternetExplorer);
+        auto *page = qobject_cast<TfrmIE *>(FrameManager()->ActiveFrame());
+        QVERIFY(page);
+        auto *address = qobject_cast<TksBarCombo *>(demo.Form()->FindItem("biIEAddress"));
+        QVERIFY(address);
+
+        // Type into the address combo and press Enter: the page loads, and the address goes to
+        // the top of the combo's list.
+        QRect combo;
+        QTRY_VERIFY((combo = ItemOnBar(demo.Form(), "Address", "biIEAddress")).isValid());
+        e2e::Click(combo.center());
+        e2e::Key(Qt::Key_A, Qt::ControlModifier);
+        const QString typed = server.Url("/a.html").mid(QStringLiteral("http://").size());
+        e2e::Type(typed);
+        e2e::Key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(page->Caption(), QString(" Page A"), 20000);
+        QCOMPARE(page->History(), QStringList {server.Url("/a.html")});
+        QCOMPARE(address->Items().value(0), server.Url("/a.html"));
+        QCOMPARE(address->Text(), server.Url("/a.html"));
+
+        // A link button leads to a shipped page.
+        QRect products;
+        QTRY_VERIFY((products = ItemOnBar(demo.Form(), "Links", "biIEProducts")).isValid());
+        e2e::Click(products.center());
+        QTRY_COMPARE_WITH_TIMEOUT(page->Caption(), QString(" Kestrune Components - Products"), 20000);
+        QCOMPARE(page->History(), (QStringList {server.Url("/a.html"), TfrmIE::LinkAddress(koIEProducts)}));
+        // Not typed: the combo shows the address without listing it.
+        QCOMPARE(address->Text(), TfrmIE::LinkAddress(koIEProducts));
+        QVERIFY(!address->Items().contains(TfrmIE::LinkAddress(koIEProducts)));
+    }
+};
+
+CORVANE_E2E_MAIN(tst_e2e_Browser)
+#include "tst_e2e_Browser.moc"

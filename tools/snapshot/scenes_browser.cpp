@@ -1,0 +1,95 @@
+// Scenes of the browser example: the main window on the browser page with the shipped home
+// page loaded.
+
+#include "browser/ksWebEngineBrowser.h"
+#include "examples/ExamplePages.h"
+#include "examples/IEExample.h"
+#include "pages/FeaturePages.h"
+#include "platform/Application.h"
+#include "shell/FrameIDs.h"
+#include "shell/Main.h"
+#include "shell/ksFrames.h"
+#include "shell/ksOperations.h"
+#include "shell/maindm.h"
+#include "tools/snapshot/Scene.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <unistd.h>
+
+namespace {
+
+// The renderer shows only the pages shipped with the program, so as root it may run the
+// engine without Chromium's sandbox, which refuses root.
+void LetTheEngineRun()
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+// Runs events until the condition holds, at most TimeoutMs.
+template<class Condition> bool WaitFor(Condition Done, int TimeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!Done() && timer.elapsed() < TimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return Done();
+}
+
+// Lets the engine put the loaded document on screen.
+void SettleFrames(int Ms = 400)
+{
+    QElapsedTimer timer;
+    timer.start();
+    WaitFor([&timer, Ms] { return timer.elapsed() >= Ms; }, Ms + 100);
+}
+
+// The main window on the browser page after the pages at Addresses were visited in order.
+struct TBrowserScene
+{
+    TBrowserScene()
+    {
+        LetTheEngineRun();
+        RegisterFeaturePages();
+        RegisterExamplePages();
+        Application().SetTitle("Corvane Features Demo");
+        DataModule = std::make_unique<TdmMain>();
+        Form = std::make_unique<TfrmMain>();
+        Form->resize(1024, 700);
+        Form->show();
+        Form->SelectFrame(IDInternetExplorer);
+        Page = qobject_cast<TfrmIE *>(FrameManager()->ActiveFrame());
+    }
+    bool Visit(const QString &Address)
+    {
+        const int before = int(Page->History().size());
+        Page->Navigate(Address);
+        return WaitFor([&] {
+            return Page->History().size() > before && !Page->Browser()->Busy()
+                && Page->Browser()->ReadyState() == wrsComplete;
+        });
+    }
+    std::unique_ptr<TdmMain> DataModule;
+    std::unique_ptr<TfrmMain> Form;
+    TfrmIE *Page = nullptr;
+};
+
+} // namespace
+
+CORVANE_SCENE(browserPage, "browser-page",
+    "The main window on the browser page, the shipped home page loaded, with the Internet, Address and "
+    "Links bars and the status bar")
+{
+    TBrowserScene s;
+    if (!s.Page)
+        return {};
+    // As "Kestrune on the Web" does.
+    OperationManager()->Execute(koKestrune);
+    WaitFor([&] { return !s.Page->History().isEmpty() && s.Page->Browser()->ReadyState() == wrsComplete; });
+    SettleFrames();
+    return GrabWindow(s.Form.get());
+}
