@@ -11,8 +11,27 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QRubberBand>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
+
+namespace {
+
+QString FirstLine(const QString &Text)
+{
+    const qsizetype end = Text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    return end < 0 ? Text : Text.left(end);
+}
+
+// Where a dragged control's frame, and the control when it floats, has its top-left corner.
+QPoint FloatCorner(const QPoint &Pointer)
+{
+    return Pointer - QPoint(8, 8);
+}
+
+} // namespace
 
 // [SECTION] Tab sheet
 
@@ -29,6 +48,10 @@ TksTabSheet::TksTabSheet(QWidget *AOwner)
 
 TksTabSheet::~TksTabSheet()
 {
+    // The docked control is destroyed with this sheet's children; its destroyed signal must not
+    // reach the sheet then.
+    if (FDockedControl)
+        disconnect(FDockedControl, nullptr, this, nullptr);
     if (FPageControl)
         FPageControl->RemovePage(this);
 }
@@ -183,6 +206,7 @@ TksCustomPageControl::TksCustomPageControl(QWidget *AParent)
 TksCustomPageControl::~TksCustomPageControl()
 {
     FDestroying = true;
+    delete FDragFrame;
     // The sheets go with the widget tree; they must not call back into a half-destroyed control.
     for (TksTabSheet *page : std::as_const(FPages))
         page->FPageControl = nullptr;
@@ -420,8 +444,22 @@ void TksCustomPageControl::ChangeActivePage(TksTabSheet *Page)
     if (Page == FActivePage)
         return;
     TksTabSheet *old = FActivePage;
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = window()->focusWidget();
     const bool focusInOld = old && focus && old->isAncestorOf(focus);
+    if (focusInOld) {
+        // The focus leaves the old page first, by way of the page itself. A control inside that
+        // will not let it go (it takes the focus back) keeps its page: the switch is abandoned.
+        const Qt::FocusPolicy policy = old->focusPolicy();
+        old->setFocusPolicy(Qt::ClickFocus);
+        old->setFocus(Qt::OtherFocusReason);
+        const bool left = window()->focusWidget() == old;
+        old->setFocusPolicy(policy);
+        if (!left) {
+            UpdateTabLayout();
+            Fire(OnChange, static_cast<QObject *>(this));
+            return;
+        }
+    }
     if (Page) {
         Page->setGeometry(contentsRect());
         Page->raise();
@@ -675,10 +713,29 @@ void TksCustomPageControl::mousePressEvent(QMouseEvent *event)
         SetActivePage(page);
     else if (page && FButtons->FocusOnActiveClick() && !hasFocus())
         setFocus(Qt::MouseFocusReason);
+    if (page && page == FActivePage && page->FDockedControl && DragsDockedControls()) {
+        FDragSheet = page;
+        FDragStart = event->globalPosition().toPoint();
+    }
 }
 
 void TksCustomPageControl::mouseMoveEvent(QMouseEvent *event)
 {
+    if (FDragSheet && (event->buttons() & Qt::LeftButton)) {
+        const QPoint global = event->globalPosition().toPoint();
+        if (!FDragging && (global - FDragStart).manhattanLength() >= QApplication::startDragDistance()) {
+            FDragging = true;
+            FDragFrame = new QRubberBand(QRubberBand::Rectangle);
+            grabKeyboard();
+        }
+        if (FDragging) {
+            const QSize size
+                = FDragSheet->FDockedControl ? FDragSheet->FDockedControl->size() : QSize(100, 100);
+            FDragFrame->setGeometry(QRect(FloatCorner(global), size));
+            FDragFrame->show();
+            return;
+        }
+    }
     const QPoint pos = event->position().toPoint();
     const int button = FLayout.ScrollButtonAt(pos);
     int state = FScrollState;
@@ -699,6 +756,10 @@ void TksCustomPageControl::mouseMoveEvent(QMouseEvent *event)
 
 void TksCustomPageControl::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (FDragSheet && event->button() == Qt::LeftButton) {
+        FinishTabDrag(event->globalPosition().toPoint(), true);
+        return;
+    }
     if (FScrollState >= 1 && FScrollState <= 4) {
         EndScrollTracking();
         if (FButtons->HotScrollButtons())
@@ -750,10 +811,147 @@ void TksCustomPageControl::ScrollTabs(int NewFirstVisible)
     UpdateTabLayout();
 }
 
+// [SECTION] Docking
+
+bool TksCustomPageControl::DragsDockedControls() const
+{
+    return Style() == kstsTabs || Style() == kstsFlat;
+}
+
+TksTabSheet *TksCustomPageControl::SheetOfDockedControl(const QWidget *Control) const
+{
+    for (TksTabSheet *page : FPages)
+        if (Control && page->FDockedControl == Control)
+            return page;
+    return nullptr;
+}
+
+TksTabSheet *TksCustomPageControl::DockControl(QWidget *Control)
+{
+    if (!FDockSite || !Control || Control == this || Control->isAncestorOf(this))
+        return nullptr;
+    if (TksTabSheet *sheet = SheetOfDockedControl(Control))
+        return sheet;
+    // A control docked elsewhere leaves its old sheet first.
+    if (auto *oldSheet = qobject_cast<TksTabSheet *>(Control->parentWidget()))
+        if (oldSheet->FDockedControl == Control && oldSheet->FPageControl)
+            oldSheet->FPageControl->ReleaseDockedControl(Control);
+    auto *sheet = new TksTabSheet(this);
+    sheet->FDockedControl = Control;
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Control->setParent(sheet, Qt::Widget);
+    layout->addWidget(Control);
+    Control->show();
+    Control->installEventFilter(this);
+    connect(Control, &QObject::destroyed, sheet, [sheet] {
+        // The control went with its own owner: the sheet has nothing left to show.
+        sheet->FDockedControl = nullptr;
+        sheet->deleteLater();
+    });
+    sheet->SetCaption(FirstLine(Control->windowTitle()));
+    SetActivePage(sheet);
+    return sheet;
+}
+
+TksTabSheet *TksCustomPageControl::ReleaseDockedControl(QWidget *Control)
+{
+    TksTabSheet *sheet = SheetOfDockedControl(Control);
+    if (!sheet)
+        return nullptr;
+    Control->removeEventFilter(this);
+    disconnect(Control, &QObject::destroyed, sheet, nullptr);
+    sheet->FDockedControl = nullptr;
+    Control->setParent(nullptr);
+    // Removing the sheet activates the next page that has a tab.
+    delete sheet;
+    return nullptr;
+}
+
+void TksCustomPageControl::FloatControl(QWidget *Control, const QPoint &GlobalPos)
+{
+    if (!SheetOfDockedControl(Control))
+        return;
+    const QSize size = Control->size();
+    ReleaseDockedControl(Control);
+    Control->setParent(nullptr, Qt::Tool);
+    Control->resize(size);
+    Control->move(GlobalPos);
+    Control->show();
+    Control->raise();
+}
+
+bool TksCustomPageControl::eventFilter(QObject *Watched, QEvent *Event)
+{
+    auto *control = qobject_cast<QWidget *>(Watched);
+    if (TksTabSheet *sheet = control ? SheetOfDockedControl(control) : nullptr) {
+        switch (Event->type()) {
+        case QEvent::WindowTitleChange:
+            sheet->SetCaption(FirstLine(control->windowTitle()));
+            break;
+        case QEvent::ShowToParent:
+            sheet->SetTabVisible(true);
+            break;
+        case QEvent::HideToParent:
+            sheet->SetTabVisible(false);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TksCustomPageControl::FinishTabDrag(const QPoint &GlobalPos, bool Drop)
+{
+    delete FDragFrame;
+    FDragFrame = nullptr;
+    if (FDragging)
+        releaseKeyboard();
+    const bool dragged = FDragging;
+    FDragging = false;
+    TksTabSheet *sheet = FDragSheet;
+    FDragSheet = nullptr;
+    if (!Drop || !dragged || !sheet || !sheet->FDockedControl)
+        return;
+    QWidget *control = sheet->FDockedControl;
+    TksCustomPageControl *target = nullptr;
+    for (QWidget *w = QApplication::widgetAt(GlobalPos); w && !target; w = w->parentWidget())
+        if (auto *site = qobject_cast<TksCustomPageControl *>(w); site && site->FDockSite)
+            target = site;
+    if (target == this)
+        return;
+    if (target)
+        target->DockControl(control);
+    else
+        FloatControl(control, FloatCorner(GlobalPos));
+}
+
+void TksCustomPageControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && !contentsRect().contains(pos) && DragsDockedControls()) {
+        const int tab = FLayout.TabAt(pos, FActivePage ? FActivePage->TabIndex() : -1);
+        TksTabSheet *page = tab >= 0 ? PageOfTab(tab) : nullptr;
+        if (page && page->FDockedControl) {
+            FinishTabDrag(event->globalPosition().toPoint(), false);
+            QWidget *control = page->FDockedControl;
+            FloatControl(control, page->mapToGlobal(QPoint(0, 0)));
+            return;
+        }
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 // [SECTION] Keyboard and focus
 
 void TksCustomPageControl::keyPressEvent(QKeyEvent *event)
 {
+    if (FDragging && event->key() == Qt::Key_Escape) {
+        FinishTabDrag(QPoint(), false);
+        event->accept();
+        return;
+    }
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         const bool back = event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QPainter;
+class QRubberBand;
 class QTimer;
 
 // A tab caption made ready for drawing once per caption and font: mnemonic markers taken
@@ -71,6 +72,9 @@ public:
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
 
+    // The control docked into this sheet by its page control, null for an ordinary sheet.
+    QWidget *DockedControl() const { return FDockedControl; }
+
 protected:
     void changeEvent(QEvent *event) override;
     // The pointer entering the page has left the tab strip, though not the control.
@@ -85,6 +89,7 @@ private:
     bool FHighlighted = false;
     int FImageIndex = -1;
     TksCustomPageControl *FPageControl = nullptr;
+    QPointer<QWidget> FDockedControl;
     mutable std::optional<TksTabCaption> FPrepared; // in the control's font, until either changes
     const TksTabCaption &Prepared(const QFont &Font) const;
 };
@@ -240,6 +245,7 @@ class TksCustomPageControl : public QWidget
     Q_PROPERTY(TImageList *Images READ Images WRITE SetImages)
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool DockSite READ DockSite WRITE SetDockSite)
 
 public:
     explicit TksCustomPageControl(QWidget *AParent = nullptr);
@@ -275,6 +281,25 @@ public:
     void SetTabStop(bool Value);
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+
+    // [SECTION] Docking
+    // A docking site takes controls into sheets of their own: the sheet's caption is the
+    // control's window title up to its first line break and follows it, and its tab shows
+    // while the control is not hidden. In the tabs and flat styles a docked control is dragged
+    // off by its tab (dropped on another docking site it docks there, elsewhere it floats);
+    // double-clicking its tab floats it. A sheet goes with the last control it held.
+    bool DockSite() const { return FDockSite; }
+    void SetDockSite(bool Value) { FDockSite = Value; }
+    // Docks Control into a new sheet, taking it from wherever it was; null when the control is
+    // not a docking site or Control is null.
+    TksTabSheet *DockControl(QWidget *Control);
+    // Takes a docked control out of its sheet (freeing the sheet) and shows it as a floating
+    // window with its top-left corner at GlobalPos.
+    void FloatControl(QWidget *Control, const QPoint &GlobalPos);
+    // The sheet holding Control, null when it is not docked here.
+    TksTabSheet *SheetOfDockedControl(const QWidget *Control) const;
+    // A tab drag under way: its sheet, null when none.
+    TksTabSheet *DraggedSheet() const { return FDragging ? FDragSheet.data() : nullptr; }
 
     int PageCount() const { return int(FPages.size()); }
     TksTabSheet *Pages(int Index) const;
@@ -318,6 +343,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -338,6 +365,9 @@ private:
     void UpdateMouseTracking();
     void PointerLeftStrip();
     QList<TksTabSheet *> TabbedPages() const;
+    bool DragsDockedControls() const;
+    TksTabSheet *ReleaseDockedControl(QWidget *Control);
+    void FinishTabDrag(const QPoint &GlobalPos, bool Drop);
 
     QList<TksTabSheet *> FPages;
     TksTabSheet *FActivePage = nullptr;
@@ -360,6 +390,11 @@ private:
     int FScrollState = 0;
     QTimer *FScrollTimer = nullptr;
     QPainter *FCanvas = nullptr;
+    bool FDockSite = false;
+    QPointer<TksTabSheet> FDragSheet; // pressed by its tab, dragged once the pointer moved
+    QPoint FDragStart;
+    bool FDragging = false;
+    QRubberBand *FDragFrame = nullptr;
 };
 
 class TksPageControl : public TksCustomPageControl

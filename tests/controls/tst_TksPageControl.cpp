@@ -10,7 +10,24 @@
 #include <QPainter>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest>
+
+// An editor that will not give up the focus, as one does whose value is not acceptable yet.
+class TStubbornEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    bool Refuse = true;
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        if (Refuse)
+            setFocus(Qt::OtherFocusReason);
+    }
+};
 
 class tst_TksPageControl : public QObject
 {
@@ -538,6 +555,128 @@ private slots:
             QPoint probe = l.IsVertical() ? QPoint(active.center().x(), active.top() + 3)
                                           : QPoint(active.left() + 3, active.center().y());
             QCOMPARE(img.pixelColor(probe), face);
+        }
+    }
+
+    void switchingNeedsTheFocusToLeaveTheOldPage_data()
+    {
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("the editor lets the focus go") << false;
+        QTest::newRow("the editor keeps the focus") << true;
+    }
+    void switchingNeedsTheFocusToLeaveTheOldPage()
+    {
+        QFETCH(bool, refuse);
+        Fixture f(2);
+        auto *edit = new TStubbornEdit(f.sheets[0]);
+        edit->Refuse = refuse;
+        auto *next = new QLineEdit(f.sheets[1]);
+        f.Show();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        int changes = 0;
+        f.pc->OnChange = [&](QObject *) { ++changes; };
+        f.pc->SetActivePage(f.sheets[1]);
+        QCOMPARE(changes, 1);
+        QCOMPARE(f.pc->ActivePage(), refuse ? f.sheets[0] : f.sheets[1]);
+        QCOMPARE(f.window.focusWidget(), refuse ? static_cast<QWidget *>(edit) : next);
+        QCOMPARE(f.sheets[0]->isVisible(), refuse);
+        edit->Refuse = false;
+    }
+
+    void dockedControlsGetSheetsThatFollowThem()
+    {
+        Fixture f(1);
+        auto *tool = new QWidget;
+        tool->setWindowTitle("Tool window\nsecond line");
+        QCOMPARE(f.pc->DockControl(tool), nullptr);
+        f.pc->SetDockSite(true);
+        TksTabSheet *sheet = f.pc->DockControl(tool);
+        QVERIFY(sheet);
+        QCOMPARE(f.pc->PageCount(), 2);
+        QCOMPARE(f.pc->ActivePage(), sheet);
+        QCOMPARE(sheet->DockedControl(), tool);
+        QCOMPARE(tool->parentWidget(), sheet);
+        QCOMPARE(sheet->Caption(), QString("Tool window"));
+        tool->setWindowTitle("Renamed");
+        QCOMPARE(sheet->Caption(), QString("Renamed"));
+        tool->hide();
+        QVERIFY(!sheet->TabVisible());
+        tool->show();
+        QVERIFY(sheet->TabVisible());
+        QCOMPARE(f.pc->DockControl(tool), sheet);
+        // The control destroyed elsewhere takes its sheet with it.
+        QPointer<TksTabSheet> guard(sheet);
+        delete tool;
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(f.pc->PageCount(), 1);
+        QCOMPARE(f.pc->ActivePage(), f.sheets[0]);
+    }
+
+    void dockedControlsLeaveByTheirTab_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("ends"); // "floating", "other site", "docked"
+        QTest::newRow("double-click floats") << "double-click" << int(kstsTabs) << "floating";
+        QTest::newRow("dragged out floats") << "drag out" << int(kstsFlat) << "floating";
+        QTest::newRow("dragged onto another site docks there")
+            << "drag to site" << int(kstsTabs) << "other site";
+        QTest::newRow("dropped on its own tabs stays") << "drag home" << int(kstsTabs) << "docked";
+        QTest::newRow("Esc cancels the drag") << "escape" << int(kstsFlat) << "docked";
+        QTest::newRow("button style does not drag") << "drag out" << int(kstsButtons) << "docked";
+    }
+    void dockedControlsLeaveByTheirTab()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, style);
+        QFETCH(QString, ends);
+        Fixture f(1, TksTabStyle(style));
+        f.window.resize(520, 240);
+        auto *other = new TksPageControl(&f.window);
+        other->setGeometry(300, 0, 200, 200);
+        other->SetDockSite(true);
+        f.pc->SetDockSite(true);
+        auto *tool = new QLineEdit;
+        tool->setWindowTitle("Tool");
+        TksTabSheet *sheet = f.pc->DockControl(tool);
+        f.Show();
+        const QPoint tab = f.TabCenter(sheet->TabIndex());
+        QPointer<TksTabSheet> guard(sheet);
+        if (how == "double-click") {
+            QTest::mouseDClick(f.pc, Qt::LeftButton, {}, tab);
+        } else {
+            QPoint drop = tab + QPoint(0, 400);
+            if (how == "drag to site")
+                drop = f.pc->mapFromGlobal(other->mapToGlobal(other->rect().center()));
+            else if (how == "drag home")
+                drop = f.TabCenter(0);
+            QTest::mousePress(f.pc, Qt::LeftButton, {}, tab);
+            QTest::mouseMove(f.pc, tab + QPoint(20, 20));
+            QTest::mouseMove(f.pc, drop);
+            if (how == "escape") {
+                QVERIFY(f.pc->DraggedSheet());
+                QTest::keyClick(f.pc, Qt::Key_Escape);
+                QVERIFY(!f.pc->DraggedSheet());
+            }
+            QTest::mouseRelease(f.pc, Qt::LeftButton, {}, drop);
+        }
+        QVERIFY(!f.pc->DraggedSheet());
+        if (ends == "docked") {
+            QVERIFY(guard);
+            QCOMPARE(f.pc->SheetOfDockedControl(tool), sheet);
+            return;
+        }
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(f.pc->PageCount(), 1);
+        QCOMPARE(f.pc->ActivePage(), f.sheets[0]);
+        if (ends == "floating") {
+            QVERIFY(tool->isWindow());
+            QVERIFY(tool->isVisible());
+            delete tool;
+        } else {
+            QVERIFY(other->SheetOfDockedControl(tool));
+            QCOMPARE(other->ActivePage(), other->SheetOfDockedControl(tool));
         }
     }
 };
