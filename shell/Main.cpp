@@ -150,6 +150,7 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     allLayout->addWidget(ksBarDockControl);
 
     iBars4 = MakeGoStripBitmap();
+    Image = ksBarImages::Picture(23, 16).scaled(15, 15, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     StatusLargeButtonTimer = new QTimer(this);
     StatusLargeButtonTimer->setInterval(500);
@@ -245,6 +246,11 @@ void TfrmMain::FormCreate()
         };
     if (auto *products = qobject_cast<TCustomksBarSubItem *>(FindItem("biProducts")))
         products->OnDetaching = [this](QObject *Sender) { biProductsDetaching(Sender); };
+    if (auto *address = qobject_cast<TksBarCustomCombo *>(FindItem("biIEAddress")))
+        address->OnDrawItem
+            = [this](QObject *Sender, int AIndex, const QRect &ARect, TksOwnerDrawState AState) {
+                  biIEAddressDrawItem(Sender, AIndex, ARect, int(AState));
+              };
     StatusLargeButtonTimer->start();
     ProgressTimer->start();
     Timer1->start();
@@ -515,6 +521,36 @@ void TfrmMain::biGoPaintBar(QObject *, QPainter *Canvas, const QRect &R)
 void TfrmMain::biSampleSubItemPaintBar(QObject *, QPainter *Canvas, const QRect &R)
 {
     PaintGradient(Canvas, R, QColor(0, 0, 128), QColor(0, 255, 255));
+}
+
+TfrmMain::TAddressRowLayout TfrmMain::AddressRowLayout(const QRect &ARect, const QSize &Image, int TextWidth)
+{
+    // ARect's right and bottom are exclusive, as a row's rectangle is given.
+    const int height = ARect.height();
+    TAddressRowLayout row;
+    row.Image
+        = QRect(ARect.left() + 3, ARect.top() + (height - Image.height()) / 2, Image.width(), Image.height());
+    row.Text = QRect(ARect.left() + Image.width() + 7, ARect.top(), TextWidth, height);
+    return row;
+}
+
+void TfrmMain::biIEAddressDrawItem(QObject *Sender, int AIndex, const QRect &ARect, int AState)
+{
+    auto *combo = qobject_cast<TksBarCustomCombo *>(Sender);
+    QPainter *canvas = combo ? combo->Canvas() : nullptr;
+    if (!canvas)
+        return;
+    const QString text = AIndex < 0 ? combo->Text() : combo->Items().value(AIndex);
+    const TAddressRowLayout row
+        = AddressRowLayout(ARect, Image.size(), canvas->fontMetrics().horizontalAdvance(text));
+    canvas->fillRect(ARect, ColorToQColor(clWindow));
+    if (AState & odSelected)
+        canvas->fillRect(row.Text, ColorToQColor(clHighlight));
+    if (text.isEmpty())
+        return;
+    // The combo has set the pen for the state: highlighted text on a selected row.
+    canvas->drawPixmap(row.Image.topLeft(), Image);
+    canvas->drawText(row.Text, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void TfrmMain::biProductsDetaching(QObject *)

@@ -102,6 +102,19 @@ public:
     // The first detaching of "Products" creates its bar; later ones reuse it.
     void biProductsDetaching(QObject *Sender);
 
+    // One row of the browser's address combo, in its list and in its edit area: the picture
+    // Image, then the address; a selected row highlights the address only.
+    void biIEAddressDrawItem(QObject *Sender, int AIndex, const QRect &ARect, int AState);
+    // The 15 x 15 page picture shown before every address.
+    QPixmap Image;
+    struct TAddressRowLayout
+    {
+        QRect Image;
+        QRect Text;
+    };
+    // Where an address row puts Image and its text of TextWidth pixels inside ARect.
+    static TAddressRowLayout AddressRowLayout(const QRect &ARect, const QSize &Image, int TextWidth);
+
     struct TGradientBand
     {
         QRect Rect;

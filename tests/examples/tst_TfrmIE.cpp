@@ -4,6 +4,8 @@
 
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
+#include "bars/ksBarLinks.h"
+#include "bars/ksBarPopupMenu.h"
 #include "examples/ExamplePages.h"
 #include "examples/IEExample.h"
 #include "pages/FeaturePages.h"
@@ -16,6 +18,9 @@
 
 #include "tests/browser/LocalHttpServer.h"
 
+#include "platform/Colors.h"
+
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
@@ -486,6 +491,82 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(loaded("Page B"), 20000);
         QCOMPARE(f.Page->HistoryIndex(), 1);
         QCOMPARE(f.Status->Caption(), QString("Done"));
+    }
+
+    void addressComboRows_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("list entry") << 0 << false;
+        QTest::newRow("selected list entry") << 1 << true;
+        QTest::newRow("edit area") << -1 << false;
+        QTest::newRow("empty edit area") << -1 << true;
+    }
+
+    // Pixel probes of the main window's drawing of the address combo's rows.
+    void addressComboRows()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, selected);
+        RegisterFeaturePages();
+        RegisterExamplePages();
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        auto *combo = qobject_cast<TksBarCustomCombo *>(form.FindItem("biIEAddress"));
+        QVERIFY(combo && combo->OnDrawItem);
+        const bool empty = QTest::currentDataTag() == QByteArray("empty edit area");
+        combo->SetText(empty ? QString() : QString("http://example.org/"));
+
+        const QRect row(0, 0, 300, 18);
+        QImage image(row.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter p(&image);
+        p.setPen(selected ? ColorToQColor(clHighlightText) : ColorToQColor(clWindowText));
+        combo->DrawItem(&p, index, row, selected ? TksOwnerDrawState(odSelected) : TksOwnerDrawState());
+        p.end();
+
+        const QRgb window = ColorToQColor(clWindow).rgb();
+        const QRgb highlight = ColorToQColor(clHighlight).rgb();
+        QCOMPARE(image.pixel(1, 9), window);
+        QCOMPARE(image.pixel(299, 17), window);
+        // The text rectangle starts 7 pixels after the 15-pixel picture and is as wide as the
+        // text; only it is highlighted.
+        QCOMPARE(image.pixel(22, 0), selected && !empty ? highlight : window);
+        QCOMPARE(image.pixel(21, 0), window);
+        // The picture, vertically centred 3 pixels from the left, only before an address.
+        QImage expected(15, 15, QImage::Format_RGB32);
+        expected.fill(ColorToQColor(clWindow));
+        if (!empty) {
+            QPainter e(&expected);
+            e.drawPixmap(0, 0, form.Image);
+        }
+        QCOMPARE(image.copy(3, 1, 15, 15), expected);
+        QVERIFY(form.Image.size() == QSize(15, 15));
+    }
+
+    void historyMenusOfTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("back") << "pmIEBack"
+                              << "biIEHistoryBack";
+        QTest::newRow("forward") << "pmIEForward"
+                                 << "biIEHistoryForward";
+    }
+
+    void historyMenusOfTheMainWindow()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, list);
+        RegisterFeaturePages();
+        RegisterExamplePages();
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        auto *popup = form.findChild<TksBarPopupMenu *>(menu);
+        QVERIFY(popup);
+        QCOMPARE(popup->BarManager(), form.ksBarManager);
+        QCOMPARE(popup->ItemLinks()->Count(), 1);
+        QCOMPARE(popup->ItemLinks()->Items(0)->Item(), form.FindItem(list));
     }
 
     void kestruneOnTheWebOpensTheHomePage()
