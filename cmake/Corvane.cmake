@@ -89,6 +89,11 @@ function(corvane_use_web_engine)
     if(TEST ${test})
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
         "QTWEBENGINE_DISABLE_SANDBOX=1" "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu" "QT_QUICK_BACKEND=software")
+      if(CORVANE_SANITIZE)
+        # The engine's own leaks at exit are not ours to find.
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-webengine.supp:print_suppressions=0")
+      endif()
     endif()
   endforeach()
 endfunction()
