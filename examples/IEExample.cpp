@@ -113,6 +113,12 @@ void TfrmIE::CreateOperations()
     ops->Add(koIEGoTo, true);
     ops->Add(koIEFavorites, true);
 
+    // The link buttons lead to the shipped pages, wherever the program is installed: their
+    // hints say where.
+    for (int link : {koIEProducts, koIEDownloads, koIEForum})
+        if (TksBarItem *item = ItemOf(link))
+            item->SetHint(LinkAddress(link));
+
     if (auto *address = qobject_cast<TksBarWindowItem *>(ItemOf(koIEAddress))) {
         address->OnKeyDown = [this](QObject *, int &Key, Qt::KeyboardModifiers) {
             if (Key != Qt::Key_Return && Key != Qt::Key_Enter)

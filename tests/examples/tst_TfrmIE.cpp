@@ -374,6 +374,8 @@ private slots:
         OperationManager()->Execute(operation);
         const QString address = TfrmIE::ShippedPageAddress(file);
         QCOMPARE(f.Browser->Pending, QStringList {address});
+        if (operation != koIEHome && operation != koIESearch)
+            QCOMPARE(OperationManager()->ItemOfOperation(operation)->Hint(), address);
         // The pages ship beside the executable, so the example needs no network.
         QVERIFY2(QFile::exists(QUrl(address).toLocalFile()), qPrintable(address));
         f.Browser->Fulfil();
