@@ -1,5 +1,8 @@
 #include "baritems/ksBarExtItems.h"
 
+#include "baritems/ksBarDateItems.h"
+#include "baritems/ksBarPickers.h"
+#include "baritems/ksBarTreeViewCombo.h"
 #include "bars/ksBar.h"
 
 namespace {
@@ -14,7 +17,10 @@ struct TExtItemRegistration
 // classes here.
 QList<TExtItemRegistration> ExtItemRegistrations()
 {
-    return {};
+    return {
+        {&TksBarDateCombo::staticMetaObject, "TksBarDateComboControl"},
+        {&TksBarTreeViewCombo::staticMetaObject, "TksBarTreeViewComboControl"},
+    };
 }
 
 bool &Registered()
@@ -30,6 +36,7 @@ void RegisterExtItems()
     if (Registered())
         return;
     Registered() = true;
+    RegisterPickerItemControls();
     for (const TExtItemRegistration &r : ExtItemRegistrations())
         RegisterBarItem(r.ItemClass, QString::fromLatin1(r.ControlClass), true);
 }
