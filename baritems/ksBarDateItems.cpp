@@ -2,6 +2,7 @@
 
 #include "baritems/ksBarComboGlyphs.h"
 #include "baritems/ksBarPickerStrs.h"
+#include "baritems/ksBarPickers.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
 #include "bars/ksBarSubMenu.h"
@@ -387,14 +388,9 @@ bool TksBarDateComboControl::StepDate(int Days)
 
 void TksBarDateComboControl::MouseDown(const QPoint &Pos)
 {
-    if (!InToolbar() && GetEnabled() && !DropButtonRect().contains(Pos)) {
-        // The dialog runs after the press: the menus it closes are still handling it.
-        QPointer<TksBarDateCombo> combo(DateCombo());
-        QPointer<TksBarItemLink> link(ItemLink());
-        QTimer::singleShot(0, combo, [combo, link] {
-            if (combo)
-                combo->MenuClick(link);
-        });
+    if (TksBarDateCombo *combo = DateCombo();
+        combo && !InToolbar() && GetEnabled() && !DropButtonRect().contains(Pos)) {
+        QueueMenuClick(combo, ItemLink());
         return;
     }
     TCustomksBarComboControl::MouseDown(Pos);
@@ -411,12 +407,7 @@ bool TksBarDateComboControl::KeyDown(int Key)
         return combo->Calendar()->HandleKey(Key, QApplication::keyboardModifiers());
     }
     if (!InToolbar() && combo && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && GetEnabled()) {
-        QPointer<TksBarDateCombo> guard(combo);
-        QPointer<TksBarItemLink> link(ItemLink());
-        QTimer::singleShot(0, combo, [guard, link] {
-            if (guard)
-                guard->MenuClick(link);
-        });
+        QueueMenuClick(combo, ItemLink());
         return true;
     }
     return TCustomksBarComboControl::KeyDown(Key);

@@ -2,6 +2,7 @@
 
 #include "baritems/ksBarComboGlyphs.h"
 #include "baritems/ksBarPickerStrs.h"
+#include "baritems/ksBarPickers.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
 #include "bars/ksBarPainter.h"
@@ -801,12 +802,7 @@ void TksBarTreeViewComboControl::MouseDown(const QPoint &Pos)
     if (!combo || !GetEnabled())
         return;
     if (!InToolbar() && !DropButtonRect().contains(Pos)) {
-        QPointer<TksBarTreeViewCombo> guard(combo);
-        QPointer<TksBarItemLink> link(ItemLink());
-        QTimer::singleShot(0, combo, [guard, link] {
-            if (guard)
-                guard->MenuClick(link);
-        });
+        QueueMenuClick(combo, ItemLink());
         return;
     }
     // Without an editor the whole edit area drops the tree.
@@ -833,12 +829,7 @@ bool TksBarTreeViewComboControl::KeyDown(int Key)
         return true;
     }
     if (!InToolbar() && combo && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && GetEnabled()) {
-        QPointer<TksBarTreeViewCombo> guard(combo);
-        QPointer<TksBarItemLink> link(ItemLink());
-        QTimer::singleShot(0, combo, [guard, link] {
-            if (guard)
-                guard->MenuClick(link);
-        });
+        QueueMenuClick(combo, ItemLink());
         return true;
     }
     if (combo && !combo->ShowEditor()
