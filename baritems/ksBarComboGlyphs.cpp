@@ -1,5 +1,6 @@
 #include "baritems/ksBarComboGlyphs.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QHash>
 #include <QPainter>
@@ -147,16 +148,29 @@ QImage Draw(TGlyph Which)
     return image;
 }
 
+QHash<int, QPixmap> &Cache()
+{
+    static QHash<int, QPixmap> cache;
+    return cache;
+}
+
+// Pixmaps must not outlive the application object: the cache is emptied while it exists.
+void ClearCache()
+{
+    Cache().clear();
+}
+
 } // namespace
 
 QPixmap Glyph(TGlyph Which)
 {
-    // Images, not pixmaps, outlive the application object safely.
-    static QHash<int, QImage> cache;
-    auto it = cache.find(int(Which));
-    if (it == cache.end())
-        it = cache.insert(int(Which), Draw(Which));
-    return QPixmap::fromImage(*it);
+    static bool registered = false;
+    if (!std::exchange(registered, true))
+        qAddPostRoutine(ClearCache);
+    auto it = Cache().find(int(Which));
+    if (it == Cache().end())
+        it = Cache().insert(int(Which), QPixmap::fromImage(Draw(Which)));
+    return *it;
 }
 
 QPixmap Glyph(const QString &ResourceName)

@@ -5,7 +5,6 @@
 #include "baritems/ksBarPickers.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
-#include "bars/ksBarSubMenu.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -229,50 +228,37 @@ TksBarDateNavigator *TksBarDateCombo::Calendar()
     if (!FCalendar) {
         FCalendar = new TksBarDateNavigator(true);
         FCalendar->OnAccept = [this](QObject *) { CalendarAccepted(); };
-        FCalendar->installEventFilter(this);
     }
     return FCalendar;
-}
-
-bool TksBarDateCombo::eventFilter(QObject *Watched, QEvent *Event)
-{
-    // Closed, the calendar belongs to no bar again: a bar that goes does not take it along.
-    if (Watched == FCalendar && Event->type() == QEvent::Hide && FCalendar->parentWidget())
-        FCalendar->setParent(nullptr, FCalendar->windowFlags());
-    return TCustomksBarCombo::eventFilter(Watched, Event);
 }
 
 QWidget *TksBarDateCombo::DropDownWindow()
 {
     if (QWidget *window = TCustomksBarCombo::DropDownWindow())
         return window;
-    TksBarDateNavigator *calendar = Calendar();
-    if (DroppedDown())
-        return calendar;
-    // Sized before it is placed: the font and look of the bar it drops from, the buttons asked for.
-    TksBarItemLink *link = CurrentLink();
-    auto *control = link ? dynamic_cast<TksBarItemControl *>(link->Control()) : nullptr;
-    TCustomksBarControl *bar = control ? control->ParentBarControl() : nullptr;
-    if (bar) {
-        calendar->SetCalendarFont(bar->BarFont());
-        calendar->SetStyle(bar->Style());
-        // Owned by the bar's window while open, so that a click on it is a click on that bar.
-        if (calendar->parentWidget() != bar)
-            calendar->setParent(bar, calendar->windowFlags());
-    } else if (BarManager()) {
-        calendar->SetCalendarFont(BarManager()->Font());
-        calendar->SetStyle(BarManager()->Style());
-    }
-    calendar->SetButtons(FShowTodayButton, FShowClearButton);
-    return calendar;
+    return Calendar();
 }
 
 void TksBarDateCombo::PrepareDropDownWindow(QWidget *Window)
 {
     if (Window != FCalendar)
         return;
+    // The font and look of the bar it drops from, the buttons asked for, then the date.
+    auto *bar = qobject_cast<TCustomksBarControl *>(DropDownParent());
+    FCalendar->SetCalendarFont(bar ? DropDownFont()
+            : BarManager()         ? BarManager()->Font()
+                                   : QApplication::font());
+    FCalendar->SetStyle(bar ? bar->Style() : BarManager() ? BarManager()->Style() : bmsStandard);
+    FCalendar->SetButtons(FShowTodayButton, FShowClearButton);
     const QDate date = DateValue();
     FCalendar->SetDate(date.isValid() ? date : FCalendar->Today());
+}
+
+void TksBarDateCombo::DropDownWindowClosed(QWidget *Window)
+{
+    // Closed, the calendar belongs to no bar again: a bar that goes does not take it along.
+    if (Window == FCalendar && FCalendar->parentWidget())
+        FCalendar->setParent(nullptr, FCalendar->windowFlags());
 }
 
 void TksBarDateCombo::CalendarAccepted()
@@ -310,7 +296,7 @@ void TksBarDateCombo::MenuClick(TksBarItemLink *Link)
     }
     if (ReadOnly() || !Enabled())
         return;
-    TksMenuSystem::Instance().CloseAll();
+    CloseOpenMenus();
     ExecuteDateDialog(BarManager() ? BarManager()->OwnerForm() : nullptr);
 }
 
@@ -350,8 +336,6 @@ TksBarDateComboControl::TksBarDateComboControl(TksBarItemLink *ALink, TCustomksB
 
 TksBarDateComboControl::~TksBarDateComboControl()
 {
-    if (DroppedDown())
-        CloseUp();
     if (Editor())
         Editor()->removeEventFilter(FKeyFilter);
     delete FKeyFilter;
@@ -360,11 +344,6 @@ TksBarDateComboControl::~TksBarDateComboControl()
 TksBarDateCombo *TksBarDateComboControl::DateCombo() const
 {
     return qobject_cast<TksBarDateCombo *>(Item());
-}
-
-bool TksBarDateComboControl::IsActive() const
-{
-    return DroppedDown() || TCustomksBarComboControl::IsActive();
 }
 
 bool TksBarDateComboControl::StepDate(int Days)
@@ -396,16 +375,20 @@ void TksBarDateComboControl::MouseDown(const QPoint &Pos)
     TCustomksBarComboControl::MouseDown(Pos);
 }
 
+bool TksBarDateComboControl::DropDownKey(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    TksBarDateCombo *combo = DateCombo();
+    const bool plain = !(Modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    if (combo && plain && (Key == Qt::Key_Return || Key == Qt::Key_Enter)) {
+        combo->Calendar()->HandleKey(Key, Modifiers);
+        return true;
+    }
+    return TCustomksBarComboControl::DropDownKey(Key, Modifiers);
+}
+
 bool TksBarDateComboControl::KeyDown(int Key)
 {
     TksBarDateCombo *combo = DateCombo();
-    if (DroppedDown() && combo) {
-        if (Key == Qt::Key_Escape) {
-            CloseUp();
-            return true;
-        }
-        return combo->Calendar()->HandleKey(Key, QApplication::keyboardModifiers());
-    }
     if (!InToolbar() && combo && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && GetEnabled()) {
         QueueMenuClick(combo, ItemLink());
         return true;

@@ -76,7 +76,7 @@ public:
 
 protected:
     void PrepareDropDownWindow(QWidget *Window) override;
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void DropDownWindowClosed(QWidget *Window) override;
 
 private:
     void CalendarAccepted();
@@ -93,10 +93,10 @@ public:
     ~TksBarDateComboControl() override;
 
     TksBarDateCombo *DateCombo() const;
-    // Dropped down counts as active: its link is the item's current link.
-    bool IsActive() const override;
     void MouseDown(const QPoint &Pos) override;
     bool KeyDown(int Key) override;
+    // Enter in the dropped calendar chooses its day (other keys reach it as they are).
+    bool DropDownKey(int Key, Qt::KeyboardModifiers Modifiers) override;
 
     // "+" and "-" typed into the editor step the date by a day.
     bool StepDate(int Days);

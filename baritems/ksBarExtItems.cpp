@@ -1,5 +1,6 @@
 #include "baritems/ksBarExtItems.h"
 
+#include "baritems/ksBarColorFontItems.h"
 #include "baritems/ksBarDateItems.h"
 #include "baritems/ksBarPickers.h"
 #include "baritems/ksBarTreeViewCombo.h"
@@ -18,6 +19,8 @@ struct TExtItemRegistration
 QList<TExtItemRegistration> ExtItemRegistrations()
 {
     return {
+        {&TksBarColorCombo::staticMetaObject, "TksBarColorComboControl"},
+        {&TksBarFontNameCombo::staticMetaObject, "TksBarFontNameComboControl"},
         {&TksBarDateCombo::staticMetaObject, "TksBarDateComboControl"},
         {&TksBarTreeViewCombo::staticMetaObject, "TksBarTreeViewComboControl"},
     };

@@ -1,7 +1,9 @@
 #include "baritems/ksBarPickers.h"
 
+#include "baritems/ksBarColorFontItems.h"
 #include "baritems/ksBarDateItems.h"
 #include "baritems/ksBarTreeViewCombo.h"
+#include "bars/ksBarHooks.h"
 
 namespace {
 
@@ -16,7 +18,16 @@ template<class T> TksItemControlFactory Make()
 
 void RegisterPickerItemControls()
 {
+    RegisterItemControlClass(QStringLiteral("TksBarColorComboControl"), Make<TksBarColorComboControl>());
+    RegisterItemControlClass(
+        QStringLiteral("TksBarFontNameComboControl"), Make<TksBarFontNameComboControl>());
     RegisterItemControlClass(QStringLiteral("TksBarDateComboControl"), Make<TksBarDateComboControl>());
     RegisterItemControlClass(
         QStringLiteral("TksBarTreeViewComboControl"), Make<TksBarTreeViewComboControl>());
+}
+
+void CloseOpenMenus()
+{
+    if (IksMenuModePresenter *presenter = TksBarHooks::Presenter())
+        while (presenter->MenuModeControl() && presenter->LeaveInnermostMenuMode()) { }
 }

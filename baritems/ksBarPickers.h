@@ -11,6 +11,9 @@
 // with. RegisterExtItems() calls this first.
 void RegisterPickerItemControls();
 
+// Closes every open menu and leaves menu mode, before a picker's dialog runs.
+void CloseOpenMenus();
+
 // A press (or Enter) on a picker item in a menu runs the item's MenuClick once the input event
 // is over: the menus it closes are still handling it.
 template<class TItem> void QueueMenuClick(TItem *Item, TksBarItemLink *Link)

@@ -6,7 +6,6 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
 #include "bars/ksBarPainter.h"
-#include "bars/ksBarSubMenu.h"
 #include "platform/ImageList.h"
 
 #include <QApplication>
@@ -544,15 +543,6 @@ TksBarTreeViewCombo::TksBarTreeViewCombo(QObject *AOwner)
             DoCloseUp();
     };
     FFrame->OnResized = [this](QObject *) { FrameResized(); };
-    FFrame->installEventFilter(this);
-}
-
-bool TksBarTreeViewCombo::eventFilter(QObject *Watched, QEvent *Event)
-{
-    // Closed, the frame belongs to no bar again: a bar that goes must not take the tree along.
-    if (Watched == FFrame && Event->type() == QEvent::Hide && FFrame->parentWidget())
-        FFrame->setParent(nullptr, FFrame->windowFlags());
-    return TCustomksBarCombo::eventFilter(Watched, Event);
 }
 
 TksBarTreeViewCombo::~TksBarTreeViewCombo()
@@ -706,41 +696,44 @@ QWidget *TksBarTreeViewCombo::DropDownWindow()
 {
     if (QWidget *window = TCustomksBarCombo::DropDownWindow())
         return window;
-    if (DroppedDown())
-        return FFrame;
-    // The bar's font and a frame around a tree of the drop-down's size, before it is placed.
-    TksBarItemLink *link = CurrentLink();
-    auto *control = link ? dynamic_cast<TksBarItemControl *>(link->Control()) : nullptr;
-    TCustomksBarControl *bar = control ? control->ParentBarControl() : nullptr;
-    if (bar) {
-        FTreeView->setFont(bar->BarFont());
-        if (FFrame->parentWidget() != bar)
-            FFrame->setParent(bar, FFrame->windowFlags());
-        const QRect edit = static_cast<TksBarEditControl *>(control)->EditRect();
-        FFrame->SetEditRect(QRect(bar->mapToGlobal(edit.topLeft()), edit.size()));
-    } else if (BarManager()) {
-        FTreeView->setFont(BarManager()->Font());
-    }
-    FFrame->SetAllowResizing(FAllowResizing);
-    FFrame->resize(FFrame->FrameSizeFor(QSize(FDropDownWidth, FDropDownHeight)));
     return FFrame;
 }
 
 void TksBarTreeViewCombo::PrepareDropDownWindow(QWidget *Window)
 {
-    if (Window != FFrame)
+    if (!FFrame || Window != FFrame)
         return;
+    // The bar's font, a frame around a tree of the drop-down's size, the edit it drops from.
+    FTreeView->setFont(DropDownParent() ? DropDownFont()
+            : BarManager()              ? BarManager()->Font()
+                                        : QApplication::font());
+    TksBarItemLink *link = CurrentLink();
+    auto *control = link
+        ? dynamic_cast<TksBarEditControl *>(static_cast<TksBarItemControl *>(link->Control()))
+        : nullptr;
+    if (control && control->ParentBarControl()) {
+        const QRect edit = control->EditRect();
+        FFrame->SetEditRect(QRect(control->ParentBarControl()->mapToGlobal(edit.topLeft()), edit.size()));
+    }
+    FFrame->SetAllowResizing(FAllowResizing);
+    FFrame->resize(FFrame->FrameSizeFor(QSize(FDropDownWidth, FDropDownHeight)));
     if (FFullExpand)
         FTreeView->expandAll();
-    QTreeWidgetItem *node = ChosenNode();
-    if (!node)
-        node = FTreeView->topLevelItem(0);
+    QTreeWidgetItem *chosen = ChosenNode();
+    QTreeWidgetItem *node = chosen ? chosen : FTreeView->topLevelItem(0);
     if (node) {
         FTreeView->setCurrentItem(node);
         FTreeView->scrollToItem(node);
     }
-    if (!ChosenNode())
+    if (!chosen)
         FTreeView->clearSelection(); // the first node has the focus, nothing is chosen yet
+}
+
+void TksBarTreeViewCombo::DropDownWindowClosed(QWidget *Window)
+{
+    // Closed, the frame belongs to no bar again: a bar that goes must not take the tree along.
+    if (FFrame && Window == FFrame && FFrame->parentWidget())
+        FFrame->setParent(nullptr, FFrame->windowFlags());
 }
 
 void TksBarTreeViewCombo::FrameResized()
@@ -774,43 +767,22 @@ void TksBarTreeViewCombo::MenuClick(TksBarItemLink *Link)
     }
     if (ReadOnly() || !Enabled())
         return;
-    TksMenuSystem::Instance().CloseAll();
+    CloseOpenMenus();
     ExecuteSelectDialog(BarManager() ? BarManager()->OwnerForm() : nullptr);
 }
 
 // [SECTION] TksBarTreeViewComboControl
-
-TksBarTreeViewComboControl::~TksBarTreeViewComboControl()
-{
-    if (DroppedDown())
-        CloseUp();
-}
 
 TksBarTreeViewCombo *TksBarTreeViewComboControl::TreeCombo() const
 {
     return qobject_cast<TksBarTreeViewCombo *>(Item());
 }
 
-bool TksBarTreeViewComboControl::IsActive() const
-{
-    return DroppedDown() || TCustomksBarComboControl::IsActive();
-}
-
 void TksBarTreeViewComboControl::MouseDown(const QPoint &Pos)
 {
     TksBarTreeViewCombo *combo = TreeCombo();
-    if (!combo || !GetEnabled())
-        return;
-    if (!InToolbar() && !DropButtonRect().contains(Pos)) {
+    if (combo && GetEnabled() && !InToolbar() && !DropButtonRect().contains(Pos)) {
         QueueMenuClick(combo, ItemLink());
-        return;
-    }
-    // Without an editor the whole edit area drops the tree.
-    if (!combo->ShowEditor() && EditRect().contains(Pos)) {
-        if (DroppedDown())
-            CloseUp();
-        else
-            DropDown();
         return;
     }
     TCustomksBarComboControl::MouseDown(Pos);
@@ -819,47 +791,42 @@ void TksBarTreeViewComboControl::MouseDown(const QPoint &Pos)
 bool TksBarTreeViewComboControl::KeyDown(int Key)
 {
     TksBarTreeViewCombo *combo = TreeCombo();
-    if (DroppedDown() && combo) {
-        if (Key == Qt::Key_Escape) {
-            CloseUp();
-            return true;
-        }
-        QKeyEvent press(QEvent::KeyPress, Key, QApplication::keyboardModifiers());
-        QCoreApplication::sendEvent(combo->TreeView(), &press);
-        return true;
-    }
-    if (!InToolbar() && combo && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && GetEnabled()) {
+    if (combo && GetEnabled() && !InToolbar() && (Key == Qt::Key_Return || Key == Qt::Key_Enter)) {
         QueueMenuClick(combo, ItemLink());
         return true;
     }
-    if (combo && !combo->ShowEditor()
-        && (Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Down))
-        return DropDown();
     return TCustomksBarComboControl::KeyDown(Key);
 }
 
-QString TksBarTreeViewComboControl::DisplayText() const
+bool TksBarTreeViewComboControl::DropDownKey(int Key, Qt::KeyboardModifiers Modifiers)
 {
-    return FPaintingImages ? QString() : TCustomksBarComboControl::DisplayText();
+    // The key sent to the tree passes the drop-down watch again on its way: let it through.
+    if (FForwarding)
+        return false;
+    TksBarTreeViewCombo *combo = TreeCombo();
+    if (!combo || Key == Qt::Key_Escape || Key == Qt::Key_Tab || Key == Qt::Key_Backtab)
+        return TCustomksBarComboControl::DropDownKey(Key, Modifiers);
+    const bool enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    if (!enter && !combo->AcceptsKeyForDropDown(Key, Modifiers))
+        return false;
+    FForwarding = true;
+    QKeyEvent press(QEvent::KeyPress, Key, Modifiers);
+    TksBarTreeViewComboControl *self = this;
+    QCoreApplication::sendEvent(combo->TreeView(), &press);
+    if (IsLive(self))
+        FForwarding = false;
+    return true;
 }
 
-void TksBarTreeViewComboControl::Paint(QPainter *P, const QRect &R, TksItemPaintMode Mode)
+void TksBarTreeViewComboControl::PaintValue(QPainter *P, const QRect &Edit, bool Disabled)
 {
     TksBarTreeViewCombo *combo = TreeCombo();
     QTreeWidgetItem *node = combo ? combo->ChosenNode() : nullptr;
-    const bool images = combo && combo->ShowImageInEdit() && node && !IsEditing()
-        && (combo->Images() || combo->StateImages());
-    if (!images) {
-        TCustomksBarComboControl::Paint(P, R, Mode);
+    if (!combo || !node || !combo->ShowImageInEdit() || !(combo->Images() || combo->StateImages())) {
+        TCustomksBarComboControl::PaintValue(P, Edit, Disabled);
         return;
     }
-    // The base paints the edit without its text; the node's pictures and the text follow.
-    FPaintingImages = true;
-    TCustomksBarComboControl::Paint(P, R, Mode);
-    FPaintingImages = false;
-    const int cw = CaptionWidth();
-    const QRect edit(R.left() + cw, R.top() + 1, R.width() - cw, R.height() - 2);
-    QRect text = edit.adjusted(4, 1, -4 - ButtonWidth(), -1);
+    QRect text = Edit.adjusted(4, 1, -4 - ButtonWidth(), -1);
     P->save();
     P->setClipRect(text);
     TksBarTreeView *tree = combo->TreeView();
@@ -869,8 +836,7 @@ void TksBarTreeViewComboControl::Paint(QPainter *P, const QRect &R, TksItemPaint
         P->drawPixmap(text.left(), text.top() + (text.height() - pm.height()) / 2, pm);
         text.setLeft(text.left() + pm.width() + 2);
     }
-    P->setFont(ParentBarControl()->BarFont());
-    P->setPen(GetEnabled() ? Sys(clWindowText) : Sys(clGrayText));
+    P->setPen(Disabled ? Sys(clGrayText) : Sys(clWindowText));
     P->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, combo->Text());
     P->restore();
 }

@@ -203,7 +203,7 @@ public:
 
 protected:
     void PrepareDropDownWindow(QWidget *Window) override;
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void DropDownWindowClosed(QWidget *Window) override;
 
 private:
     void FrameResized();
@@ -221,19 +221,19 @@ class TksBarTreeViewComboControl : public TCustomksBarComboControl
 {
 public:
     using TCustomksBarComboControl::TCustomksBarComboControl;
-    ~TksBarTreeViewComboControl() override;
 
     TksBarTreeViewCombo *TreeCombo() const;
-    bool IsActive() const override;
     void MouseDown(const QPoint &Pos) override;
     bool KeyDown(int Key) override;
-    void Paint(QPainter *Painter, const QRect &R, TksItemPaintMode Mode) override;
+    // Keys for the dropped tree go to the tree itself (Enter chooses its node).
+    bool DropDownKey(int Key, Qt::KeyboardModifiers Modifiers) override;
 
 protected:
-    QString DisplayText() const override;
+    // With ShowImageInEdit: the chosen node's state image and image before the text.
+    void PaintValue(QPainter *Painter, const QRect &Edit, bool Disabled) override;
 
 private:
-    bool FPaintingImages = false;
+    bool FForwarding = false;
 };
 
 // "Select item": a copy of the tree at the drop-down's size with OK and Cancel beside it.

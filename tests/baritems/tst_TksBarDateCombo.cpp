@@ -245,16 +245,19 @@ void tst_TksBarDateCombo::keysWhileDroppedGoToTheCalendar()
     combo->SetDateValue(QDate(2024, 1, 31));
     f.Show();
     auto *control = f.ItemControl(0);
+    // Keys go to the focused window; while the calendar is dropped they reach it from there.
+    QWidget *focused = f.form.get();
     control->DropDown();
-    QVERIFY(control->KeyDown(Qt::Key_PageDown));
+    QTest::keyClick(focused, Qt::Key_PageDown);
     QCOMPARE(combo->Calendar()->Date(), QDate(2024, 2, 29));
-    QVERIFY(control->KeyDown(Qt::Key_Escape));
+    QCOMPARE(combo->Calendar()->ShownMonth(), QDate(2024, 2, 1));
+    QTest::keyClick(focused, Qt::Key_Escape);
     QVERIFY(!control->DroppedDown());
     QCOMPARE(combo->DateValue(), QDate(2024, 1, 31));
 
     control->DropDown();
-    control->KeyDown(Qt::Key_Left);
-    QVERIFY(control->KeyDown(Qt::Key_Return));
+    QTest::keyClick(focused, Qt::Key_Left);
+    QTest::keyClick(focused, Qt::Key_Return);
     QVERIFY(!control->DroppedDown());
     QCOMPARE(combo->DateValue(), QDate(2024, 1, 30));
 }

@@ -152,8 +152,9 @@ void tst_TksBarTreeViewCombo::choosingANode()
     } else if (gesture == QLatin1String("single")) {
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, f.NodeCentre(austin));
     } else {
+        // The key goes to the focused window; the drop-down watch takes it to the tree.
         f.Tree()->setCurrentItem(austin);
-        QVERIFY(f.control->KeyDown(Qt::Key_Return));
+        QTest::keyClick(f.form.get(), Qt::Key_Return);
     }
     QCOMPARE(f.combo->Text() == QLatin1String("Austin"), chosen);
     QCOMPARE(f.control->DroppedDown(), !chosen);

@@ -1,6 +1,7 @@
 // Scenes of the picker items: the date combo's calendar dropped from a toolbar, the "Select the
 // date" dialog, the tree view combo's tree in its resizable frame, and the colour combo's list.
 
+#include "baritems/ksBarColorFontItems.h"
 #include "baritems/ksBarDateItems.h"
 #include "baritems/ksBarExtItems.h"
 #include "baritems/ksBarTreeViewCombo.h"
@@ -134,6 +135,23 @@ CORVANE_SCENE(itemsTreeComboDropped, "items-treecombo-dropped",
     tree->TreeView()->expandItem(tree->TreeView()->topLevelItem(2));
     control->DropDown();
     QImage image = s.Picture({tree->DropDownFrame()});
+    control->CloseUp();
+    return image;
+}
+
+CORVANE_SCENE(itemsColorComboDropped, "items-colorcombo-dropped",
+    "The colour combo's list with its automatic entry, swatches before the names, and the custom colour "
+    "button")
+{
+    PickerScene s(bmsEnhanced, QSize(420, 380));
+    auto *color = s.Add<TksBarColorCombo>(QStringLiteral("Font Color:"), 151);
+    color->SetShowAutoColor(true);
+    color->SetShowCustomColorButton(true);
+    color->SetColor(clTeal);
+    s.Show();
+    TCustomksBarComboControl *control = s.Control(0);
+    control->DropDown();
+    QImage image = s.Picture({control->Window()});
     control->CloseUp();
     return image;
 }
