@@ -331,6 +331,17 @@ QVariant convertValue(const QMetaProperty &property, const QJsonValue &value, bo
     case QMetaType::QString:
         *ok = value.isString();
         return value.toString();
+    case QMetaType::QByteArray: {
+        // Binary properties are written as base64 text.
+        if (!value.isString()) {
+            *ok = false;
+            return {};
+        }
+        const auto decoded
+            = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        *ok = bool(decoded);
+        return *decoded;
+    }
     case QMetaType::QStringList: {
         QStringList list;
         *ok = value.isArray();

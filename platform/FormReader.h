@@ -15,6 +15,7 @@
 //       "Color": "clBtnFace",              a colour by name, or "#RRGGBB", or a number
 //       "Font": {"family": "Tahoma", "pixelSize": 11, "bold": true},
 //       "ShortCut": "Ctrl+O",
+//       "Data": "AAECAw==",                 a binary property as base64
 //       "Bars": [ { "Caption": "Main Menu", "ItemLinks": [ {"Item": "biFileOpen"} ] } ]
 //     },                                    a collection: one property object per item
 //     "children": [ ... ]                   components this one contains

@@ -1,0 +1,514 @@
+// The inspector grid: the node tree and its listed order, scrolling, hit zones and the
+// divider, keyboard and mouse navigation, in-place editing, and the rows' control.
+
+#include "inspector/ksInspct.h"
+#include "platform/Application.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+// A form holding a grid named Grid with text rows; rows are owned by the form as a form
+// definition would have them.
+struct TForm
+{
+    QWidget form;
+    TksInspector *grid;
+    explicit TForm(int Rows = 0, QSize Size = QSize(300, 200))
+    {
+        form.resize(Size);
+        grid = new TksInspector(&form);
+        grid->setObjectName(QStringLiteral("Grid"));
+        grid->setGeometry(QRect(QPoint(0, 0), Size));
+        for (int i = 0; i < Rows; ++i)
+            Add(QStringLiteral("Row %1").arg(i + 1), QStringLiteral("value %1").arg(i + 1));
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+    TksInspectorTextRow *Add(
+        const QString &Caption, const QString &Text = QString(), TksInspectorRow *Parent = nullptr)
+    {
+        auto *row = grid->AddRow<TksInspectorTextRow>();
+        row->SetCaption(Caption);
+        row->SetText(Text);
+        if (Parent)
+            grid->MoveNode(row->Node(), Parent->Node(), TCustomksInspector::namAddChild);
+        return row;
+    }
+    TksInspectorRow *Row(const QString &Caption) const
+    {
+        for (int i = 0; i < grid->RowCount(); ++i)
+            if (grid->Rows(i)->Caption() == Caption)
+                return grid->Rows(i);
+        return nullptr;
+    }
+    QStringList Listed() const
+    {
+        QStringList names;
+        for (int i = 0; i < grid->Count(); ++i)
+            names << grid->RowOf(grid->NodeAt(i))->Caption();
+        return names;
+    }
+    QString Focused() const { return grid->FocusedRow() ? grid->FocusedRow()->Caption() : QString(); }
+    QPoint CellCenter(TksInspectorRow *Row, bool Value) const
+    {
+        const TksInspectorRowRects r = grid->NodeRects(Row->Node());
+        return (Value ? r.Value : r.Caption).center();
+    }
+};
+
+// A B(B1 B2(B21)) C: B and B2 start collapsed.
+void BuildTree(TForm &F)
+{
+    F.Add("A");
+    auto *b = F.Add("B");
+    F.Add("B1", {}, b);
+    auto *b2 = F.Add("B2", {}, b);
+    F.Add("B21", {}, b2);
+    F.Add("C");
+}
+
+QString ErrorShown;
+} // namespace
+
+class tst_TCustomksInspector : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ErrorShown.clear();
+        Application().OnException = [](const std::exception &e) { ErrorShown = QString::fromUtf8(e.what()); };
+    }
+
+    void nodeValuesAndListedOrder()
+    {
+        TForm f;
+        BuildTree(f);
+        TksInspectorNode *b = f.Row("B")->Node(), *b2 = f.Row("B2")->Node(), *b21 = f.Row("B21")->Node();
+        QCOMPARE(f.Listed(), (QStringList {"A", "B", "C"}));
+        QCOMPARE(b2->Index(), 1);
+        QCOMPARE(b21->Level(), 2);
+        QVERIFY(b->HasChildren() && !f.Row("A")->Node()->HasChildren());
+        QVERIFY(!b21->IsVisible());
+        QVERIFY(b2->IsLast() && f.Row("C")->Node()->IsLast() && !b->IsLast());
+
+        b->SetExpanded(true);
+        QCOMPARE(f.Listed(), (QStringList {"A", "B", "B1", "B2", "C"}));
+        QVERIFY(!b21->IsVisible());
+        b2->SetExpanded(true);
+        QCOMPARE(f.Listed(), (QStringList {"A", "B", "B1", "B2", "B21", "C"}));
+        QCOMPARE(f.grid->VisibleIndexOf(b21), 4);
+        QCOMPARE(f.grid->NextListed(b21), f.Row("C")->Node());
+        QCOMPARE(f.grid->NextListed(f.Row("C")->Node()), nullptr);
+        QCOMPARE(f.grid->LastListedNode(), f.Row("C")->Node());
+        QCOMPARE(f.grid->NodeAt(99), nullptr);
+        QCOMPARE(f.grid->NodeAt(-1), nullptr);
+        // Collapsing B keeps B2's own state, so B21 shows again when B opens.
+        b->SetExpanded(false);
+        QCOMPARE(f.grid->VisibleIndexOf(b21), -1);
+        b->SetExpanded(true);
+        QCOMPARE(f.grid->VisibleIndexOf(b21), 4);
+    }
+
+    void movesNeverMakeCycles()
+    {
+        TForm f;
+        BuildTree(f);
+        TksInspectorNode *b = f.Row("B")->Node(), *b21 = f.Row("B21")->Node();
+        QVERIFY(!f.grid->MoveNode(b, b21, TCustomksInspector::namAddChild));
+        QVERIFY(!f.grid->MoveNode(b, b, TCustomksInspector::namAddChild));
+        QVERIFY(f.grid->MoveNode(b21, f.Row("A")->Node(), TCustomksInspector::namInsert));
+        QCOMPARE(f.grid->RootNodes(0), b21);
+        QVERIFY(!f.Row("B2")->Node()->HasChildren());
+    }
+
+    void removingARowTakesItsChildRows()
+    {
+        TForm f;
+        BuildTree(f);
+        f.Row("B")->Node()->Expand(true);
+        f.grid->SetFocusedNode(f.Row("B21")->Node());
+        delete f.Row("B2");
+        QCOMPARE(f.grid->RowCount(), 4);
+        QVERIFY(!f.Row("B21"));
+        QCOMPARE(f.grid->FocusedNode(), nullptr);
+        QCOMPARE(f.Listed(), (QStringList {"A", "B", "B1", "C"}));
+    }
+
+    void scrollingLimits()
+    {
+        const TksInspectorScroll s = CalcInspectorScroll(100, 18, 10, 9);
+        QCOMPARE(s.FullRows, 5);
+        QCOMPARE(s.ShownRows, 6);
+        QCOMPARE(s.RangeMax, 9);
+        QCOMPARE(s.Page, 5);
+        QCOMPARE(s.TopIndex, 5);
+        const TksInspectorScroll fits = CalcInspectorScroll(100, 18, 4, 2);
+        QCOMPARE(fits.RangeMax, 0);
+        QCOMPARE(fits.TopIndex, 0);
+
+        TForm f(40);
+        f.grid->SetTopIndex(1000);
+        QCOMPARE(f.grid->TopIndex(), 40 - f.grid->FullRows());
+        QCOMPARE(f.grid->verticalScrollBar()->value(), f.grid->TopIndex());
+        f.grid->SetTopIndex(-3);
+        QCOMPARE(f.grid->TopIndex(), 0);
+    }
+
+    void metricsFollowTheLook()
+    {
+        QCOMPARE(CalcInspectorMetrics(ipsStandard, 7, 16).IndentWidth, 7);
+        QCOMPARE(CalcInspectorMetrics(ipsFlat, 7, 16).IndentWidth, 15);
+        QCOMPARE(CalcInspectorMetrics(ipsRaised, 7, 16).IndentWidth, 14);
+        QCOMPARE(CalcInspectorMetrics(ipsRaised, 7, 16).RowHeight, 17);
+    }
+
+    void hitZones_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<int>("row");
+        // Standard look, indent 8, rows 18 high, divider at 100; row 1 has children, row 2
+        // is a category.
+        QTest::newRow("divider, 2 pixels off") << QPoint(102, 5) << int(ihDivider) << -1;
+        QTest::newRow("divider between rows") << QPoint(98, 18) << int(ihDivider) << -1;
+        QTest::newRow("indent") << QPoint(3, 5) << int(ihIndent) << 0;
+        QTest::newRow("button") << QPoint(5, 20) << int(ihButton) << 1;
+        QTest::newRow("caption") << QPoint(40, 5) << int(ihCaption) << 0;
+        QTest::newRow("value") << QPoint(150, 5) << int(ihValue) << 0;
+        QTest::newRow("category reaches across") << QPoint(150, 40) << int(ihCaption) << 2;
+        QTest::newRow("below the rows") << QPoint(40, 60) << int(ihNowhere) << -1;
+        QTest::newRow("outside") << QPoint(-1, 5) << int(ihOutside) << -1;
+    }
+    void hitZones()
+    {
+        QFETCH(QPoint, point);
+        TksInspectorGeometry g;
+        g.IndentWidth = 8;
+        g.RowHeight = 18;
+        g.DividerPos = 100;
+        g.ClientWidth = 200;
+        const TksInspectorHit hit = CalcInspectorHitZone(
+            g, QSize(200, 150), 3, point, [](int pos, int &level, bool &children, bool &cat) {
+                level = 0;
+                children = pos == 1;
+                cat = pos == 2;
+            });
+        QTEST(int(hit.Zone), "zone");
+        QTEST(hit.RowPos, "row");
+    }
+
+    void rowCells()
+    {
+        TksInspectorGeometry g;
+        g.Style = ipsStandard;
+        g.IndentWidth = 8;
+        g.RowHeight = 18;
+        g.DividerPos = 100;
+        g.ClientWidth = 200;
+        TksInspectorRowRects r = CalcInspectorRowRects(g, 2, 1, true, false);
+        QCOMPARE(r.Row, QRect(0, 36, 200, 18));
+        QCOMPARE(r.Indent.width(), 2 * 8 + 2);
+        QCOMPARE(r.Button, QRect(10, 36, 8, 18));
+        QCOMPARE(r.Caption.left(), 18);
+        QCOMPARE(r.Caption.right(), 99);
+        QCOMPARE(r.Value.left(), 102);
+        g.Style = ipsFlat;
+        r = CalcInspectorRowRects(g, 0, 0, false, false);
+        QCOMPARE(r.Indent.width(), 8);
+        QVERIFY(r.Button.isEmpty());
+        QCOMPARE(r.Value.left(), 101);
+        r = CalcInspectorRowRects(g, 0, 0, false, true);
+        QVERIFY(r.Value.isEmpty());
+        QCOMPARE(r.Caption.right(), 199);
+    }
+
+    void dividerLimitsAndProportion()
+    {
+        TForm f(3, QSize(300, 200));
+        TCustomksInspector *g = f.grid;
+        const int client = g->viewport()->width();
+        g->SetDividerPos(0);
+        QCOMPARE(g->DividerPos(), 30);
+        g->SetDividerPos(10000);
+        QCOMPARE(g->DividerPos(), client - 30);
+        g->SetDividerPos(100);
+        f.form.resize(600, 200);
+        g->resize(600, 200);
+        QCOMPARE(g->DividerPos(), 200);
+        g->SetOptions(g->Options() & ~TksInspectorOptions(ioKeepDividerProportion));
+        g->resize(300, 200);
+        QCOMPARE(g->DividerPos(), 200);
+        g->resize(150, 200);
+        QCOMPARE(g->DividerPos(), g->viewport()->width() - 30);
+    }
+
+    void lookColours()
+    {
+        TForm f;
+        TCustomksInspector *g = f.grid;
+        QCOMPARE(g->Color(), clBtnFace);
+        QCOMPARE(g->ValueColor(), clNavy);
+        g->SetGridColor(clRed);
+        g->SetPaintStyle(ipsFlat);
+        QCOMPARE(g->Color(), clWindow);
+        QCOMPARE(g->GridColor(), clRed); // set by the user, kept
+        QCOMPARE(g->ValueColor(), clWindowText);
+        g->SetPaintStyle(ipsRaised);
+        QCOMPARE(g->Color(), clBtnFace);
+        QCOMPARE(g->ValueColor(), clNavy);
+    }
+
+    void keysAtTheEnds()
+    {
+        TForm f(30);
+        TCustomksInspector *g = f.grid;
+        g->SetOptions(g->Options() & ~TksInspectorOptions(ioEditing));
+        g->setFocus();
+        g->SetFocusedIndex(0);
+        QTest::keyClick(g, Qt::Key_Up);
+        QCOMPARE(g->FocusedIndex(), 0);
+        QTest::keyClick(g, Qt::Key_PageDown);
+        QCOMPARE(g->FocusedIndex(), g->FullRows());
+        QTest::keyClick(g, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(g->FocusedIndex(), 29);
+        QCOMPARE(g->TopIndex(), 30 - g->FullRows());
+        QTest::keyClick(g, Qt::Key_Down);
+        QCOMPARE(g->FocusedIndex(), 29);
+        QTest::keyClick(g, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(g->FocusedIndex(), 0);
+        QCOMPARE(g->TopIndex(), 0);
+    }
+
+    void categoriesAndKeypad()
+    {
+        TForm f;
+        BuildTree(f);
+        TCustomksInspector *g = f.grid;
+        g->setFocus();
+        auto *b = f.Row("B");
+        b->SetIsCategory(true);
+        g->SetFocusedNode(b->Node());
+        QTest::keyClick(g, Qt::Key_Left);
+        QVERIFY(b->Node()->Expanded());
+        QTest::keyClick(g, Qt::Key_Right);
+        QVERIFY(!b->Node()->Expanded());
+        // On other rows the grid does nothing with Left and Right.
+        auto *a = f.Row("A");
+        a->SetIsCategory(false);
+        g->SetFocusedNode(f.Row("B")->Node());
+        b->SetIsCategory(false);
+        QTest::keyClick(g, Qt::Key_Left);
+        QVERIFY(!b->Node()->Expanded());
+        QTest::keyClick(g, Qt::Key_Asterisk, Qt::ControlModifier | Qt::KeypadModifier);
+        QVERIFY(b->Node()->Expanded() && f.Row("B2")->Node()->Expanded());
+        QTest::keyClick(g, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+        QVERIFY(!b->Node()->Expanded());
+        QTest::keyClick(g, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+        QVERIFY(b->Node()->Expanded());
+    }
+
+    void collapsingTakesTheFocus()
+    {
+        TForm f;
+        BuildTree(f);
+        f.Row("B")->Node()->Expand(true);
+        f.grid->SetFocusedNode(f.Row("B21")->Node());
+        QList<TksInspectorNode *> changes;
+        f.grid->OnChangeNode = [&](QObject *, TksInspectorNode *, TksInspectorNode *now) { changes << now; };
+        f.Row("B")->Node()->SetExpanded(false);
+        QCOMPARE(f.Focused(), QStringLiteral("B"));
+        QCOMPARE(changes, (QList<TksInspectorNode *> {f.Row("B")->Node()}));
+    }
+
+    void focusingScrollsAndClamps()
+    {
+        TForm f(50);
+        f.grid->SetFocusedIndex(40);
+        QCOMPARE(f.grid->TopIndex(), 40 - f.grid->FullRows() + 1);
+        f.grid->SetFocusedIndex(500);
+        QCOMPARE(f.grid->FocusedIndex(), 49);
+        f.grid->SetFocusedIndex(-5);
+        QCOMPARE(f.grid->FocusedIndex(), 0);
+        QCOMPARE(f.grid->TopIndex(), 0);
+    }
+
+    void wheelScrollsTwoRows_data()
+    {
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("top");
+        QTest::newRow("one notch down") << -120 << 12;
+        QTest::newRow("a small touchpad step down") << -8 << 12;
+        QTest::newRow("three notches up") << 360 << 8;
+    }
+    void wheelScrollsTwoRows()
+    {
+        QFETCH(int, delta);
+        TForm f(60);
+        f.grid->SetTopIndex(10);
+        QWheelEvent wheel(QPointF(20, 20), f.grid->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+            QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.grid->viewport(), &wheel);
+        QTEST(f.grid->TopIndex(), "top");
+    }
+
+    void mouseButtonsAndDivider()
+    {
+        TForm f;
+        BuildTree(f);
+        TCustomksInspector *g = f.grid;
+        auto *b = f.Row("B");
+        const TksInspectorRowRects r = g->NodeRects(b->Node());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.Button.center());
+        QVERIFY(b->Node()->Expanded());
+        QCOMPARE(f.Focused(), QStringLiteral("B"));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.Caption.center());
+        QVERIFY(!b->Node()->Expanded());
+
+        int moved = 0;
+        g->OnDividerMoved = [&](QObject *) { ++moved; };
+        const int y = g->NodeRects(f.Row("A")->Node()).Row.center().y();
+        QTest::mousePress(g->viewport(), Qt::LeftButton, {}, QPoint(g->DividerPos() + 2, y));
+        QCOMPARE(g->State(), isSizing);
+        QTest::mouseMove(g->viewport(), QPoint(5, y));
+        QCOMPARE(g->DividerPos(), 150); // not live: only the line moves
+        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, QPoint(5, y));
+        QCOMPARE(g->DividerPos(), 30);
+        QCOMPARE(moved, 1);
+        QCOMPARE(g->State(), isIdle);
+
+        // Esc while sizing puts the divider back.
+        QTest::mousePress(g->viewport(), Qt::LeftButton, {}, QPoint(g->DividerPos(), y));
+        QTest::mouseMove(g->viewport(), QPoint(120, y));
+        QTest::keyClick(g, Qt::Key_Escape);
+        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, QPoint(120, y));
+        QCOMPARE(g->DividerPos(), 30);
+
+        // A press below the rows focuses the last listed row.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(60, g->viewport()->height() - 3));
+        QCOMPARE(f.Focused(), QStringLiteral("C"));
+    }
+
+    void editingCommitsAndCancels()
+    {
+        TForm f(5);
+        TCustomksInspector *g = f.grid;
+        auto *row2 = static_cast<TksInspectorTextRow *>(f.Row("Row 2"));
+        int edited = 0;
+        f.grid->OnEdited = [&](QObject *, TksInspectorNode *, TksInspectorRow *) { ++edited; };
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, f.CellCenter(row2, true));
+        auto *editor = qobject_cast<TksInplaceTextEdit *>(g->Editor());
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(g->EditedNode(), row2->Node());
+        QCOMPARE(editor->Text(), QStringLiteral("value 2"));
+        QCOMPARE(editor->geometry().height(), g->RowHeight() - 1);
+        // Esc reloads what the row holds.
+        editor->LineEdit()->selectAll();
+        QTest::keyClicks(editor->LineEdit(), QStringLiteral("typed"));
+        QTest::keyClick(editor->LineEdit(), Qt::Key_Escape);
+        QCOMPARE(editor->Text(), QStringLiteral("value 2"));
+        QVERIFY(!editor->Modified());
+        // Down commits, moves, and opens the editor on the next row.
+        editor->LineEdit()->selectAll();
+        QTest::keyClicks(editor->LineEdit(), QStringLiteral("new"));
+        QTest::keyClick(editor->LineEdit(), Qt::Key_Down);
+        QCOMPARE(row2->Text(), QStringLiteral("new"));
+        QCOMPARE(edited, 1);
+        QCOMPARE(f.Focused(), QStringLiteral("Row 3"));
+        QCOMPARE(editor->Text(), QStringLiteral("value 3"));
+        QVERIFY(editor->LineEdit()->hasFocus());
+        // Up on the first row commits without moving.
+        g->SetFocusedIndex(0);
+        g->ShowEditor();
+        editor->setFocus();
+        QTest::keyClicks(editor->LineEdit(), QStringLiteral("!"));
+        QTest::keyClick(editor->LineEdit(), Qt::Key_Up);
+        QCOMPARE(f.Focused(), QStringLiteral("Row 1"));
+        QVERIFY(static_cast<TksInspectorTextRow *>(f.Row("Row 1"))->Text().endsWith(u'!'));
+        QCOMPARE(edited, 2);
+    }
+
+    void refusedCommitKeepsTheEditor()
+    {
+        TForm f(3);
+        auto *row1 = static_cast<TksInspectorTextRow *>(f.Row("Row 1"));
+        row1->OnValidate = [](QObject *, QString &text, QString &error, bool &failed) {
+            if (text.isEmpty()) {
+                error = QStringLiteral("A value is needed");
+                failed = true;
+            }
+        };
+        QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.CellCenter(row1, true));
+        auto *editor = qobject_cast<TksInplaceTextEdit *>(f.grid->Editor());
+        editor->LineEdit()->selectAll();
+        QTest::keyClick(editor->LineEdit(), Qt::Key_Delete);
+        QTest::keyClick(editor->LineEdit(), Qt::Key_Down);
+        QCOMPARE(ErrorShown, QStringLiteral("A value is needed"));
+        QCOMPARE(f.Focused(), QStringLiteral("Row 1"));
+        QCOMPARE(row1->Text(), QStringLiteral("value 1"));
+        QVERIFY(editor->isVisible() && editor->Modified());
+        QVERIFY_THROWS_EXCEPTION(EksEditValidateError, f.grid->PostEditor());
+    }
+
+    void categoryRowsHaveNoEditor()
+    {
+        TForm f(2);
+        f.Row("Row 1")->SetIsCategory(true);
+        f.grid->setFocus();
+        f.grid->SetFocusedIndex(0);
+        f.grid->ShowEditor();
+        QCOMPARE(f.grid->EditedNode(), nullptr);
+    }
+
+    void typingOnTheGridStartsEditing()
+    {
+        TForm f(2);
+        f.grid->setFocus();
+        f.grid->SetFocusedIndex(1);
+        f.grid->HideEditor();
+        f.grid->setFocus();
+        QTest::keyClick(f.grid, Qt::Key_X);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y);
+        auto *editor = qobject_cast<TksInplaceTextEdit *>(f.grid->Editor());
+        QVERIFY(editor);
+        QCOMPARE(editor->Text(), QStringLiteral("xy"));
+    }
+
+    void rowsAreNamedAfterTheControl()
+    {
+        TForm f;
+        auto *other = new TksInspectorTextRow(&f.form);
+        other->SetName(QStringLiteral("GridRow2"));
+        auto *r1 = f.grid->AddRow();
+        auto *r2 = f.grid->AddRow();
+        QCOMPARE(r1->Name(), QStringLiteral("GridRow1"));
+        QCOMPARE(r2->Name(), QStringLiteral("GridRow3"));
+        QCOMPARE(f.grid->RowByName(QStringLiteral("gridrow3")), r2);
+        f.grid->SetControlName(QStringLiteral("Props"));
+        QCOMPARE(r1->Name(), QStringLiteral("PropsRow1"));
+        QCOMPARE(f.grid->RowByName(QStringLiteral("PropsRow3")), r2);
+        QCOMPARE(other->Name(), QStringLiteral("GridRow2"));
+    }
+
+    void assignRowsCopiesTreeAndValues()
+    {
+        TForm f;
+        BuildTree(f);
+        static_cast<TksInspectorTextRow *>(f.Row("B1"))->SetText(QStringLiteral("b1"));
+        f.Row("B")->Node()->SetExpanded(true);
+        TForm g;
+        g.grid->setObjectName(QStringLiteral("Other"));
+        g.grid->AssignRows(f.grid);
+        QCOMPARE(g.grid->RowCount(), 6);
+        QCOMPARE(g.Listed(), (QStringList {"A", "B", "B1", "B2", "C"}));
+        QCOMPARE(static_cast<TksInspectorTextRow *>(g.Row("B1"))->Text(), QStringLiteral("b1"));
+        QCOMPARE(g.Row("B21")->Node()->Parent(), g.Row("B2")->Node());
+    }
+};
+
+QTEST_MAIN(tst_TCustomksInspector)
+#include "tst_TCustomksInspector.moc"
