@@ -806,6 +806,11 @@ QString TCustomksInspector::NodeValueText(const TksInspectorNode *) const
     return QString();
 }
 
+bool TCustomksInspector::CaptionBold(const TksInspectorNode *Node) const
+{
+    return NodeIsCategory(Node) || (FPaintStyle == ipsFlat && Node->HasChildren());
+}
+
 QString TCustomksInspector::NodeHint(const TksInspectorNode *, bool *Show) const
 {
     *Show = false;
@@ -890,8 +895,7 @@ void TCustomksInspector::PaintRow(QPainter &P, TksInspectorNode *Node, int Pos)
     auto cell = [](QRect c) { return c.adjusted(0, 0, 0, -1); };
 
     QFont captionFont = font();
-    if (category || (FPaintStyle == ipsFlat && Node->HasChildren()))
-        captionFont.setBold(true);
+    captionFont.setBold(CaptionBold(Node));
     QColor brush = back;
     QColor captionColor = fontColor;
     if (FPaintStyle == ipsFlat && focused) {

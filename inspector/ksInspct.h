@@ -333,6 +333,8 @@ protected:
     virtual bool DoDrawValue(QPainter &P, TksInspectorNode *Node, const QRect &Cell, const QString &Text,
         QColor &Brush, QFont &Font);
     virtual QString NodeValueText(const TksInspectorNode *Node) const;
+    // Captions are bold on category rows, and in the flat look on rows with children.
+    virtual bool CaptionBold(const TksInspectorNode *Node) const;
     virtual QString NodeHint(const TksInspectorNode *Node, bool *Show) const;
     // The editor for a node: created (cached) by the control; null when the node has none.
     virtual TksInplaceEdit *EditorFor(TksInspectorNode *Node);
