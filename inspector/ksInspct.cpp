@@ -1963,7 +1963,8 @@ public:
     bool Record(quint32 &Count, QString &Name)
     {
         quint32 header = 0, length = 0;
-        if (!U32(header) || header < 8 || header - 8 > quint32(FData.size() - FPos))
+        // The header holds the count and the name length, and may be longer.
+        if (!U32(header) || header < 8 || header > quint32(FData.size() - FPos))
             return false;
         const qsizetype start = FPos;
         if (!U32(Count) || !U32(length))

@@ -117,6 +117,8 @@ private slots:
             << Wrap(U32(1) + U32(8) + U32(0) + U32(0xFFFFFF00) + "C") << "A B C D" << false;
         QTest::newRow("header below 8")
             << Wrap(U32(1) + U32(4) + U32(0) + U32(1) + "C") << "A B C D" << false;
+        QTest::newRow("header reaching past the end")
+            << Wrap(U32(1) + U32(20) + U32(0) + U32(1) + "C") << "A B C D" << false;
         QTest::newRow("longer header is skipped")
             << Wrap(U32(1) + Record(0, "C", 12) + U32(0)) << "A B D C" << true;
         QTest::newRow("a row under itself")
