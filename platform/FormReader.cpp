@@ -337,8 +337,8 @@ QVariant convertValue(const QMetaProperty &property, const QJsonValue &value, bo
             *ok = false;
             return {};
         }
-        const auto decoded
-            = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = QByteArray::fromBase64Encoding(
+            value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         *ok = bool(decoded);
         return *decoded;
     }
