@@ -205,7 +205,8 @@ int main(int argc, char **argv)
 
     std::pair<double, double> so, sp;
     BenchTiming::BestInTurns(
-        1, ours, peer, [&] { so = ScrollOurs(o.grid, target); }, [&] { sp = ScrollPeer(p.tree.get(), target); });
+        1, ours, peer, [&] { so = ScrollOurs(o.grid, target); },
+        [&] { sp = ScrollPeer(p.tree.get(), target); });
     Report("scroll top to bottom, painting each page", so.first, sp.first);
     std::printf("%-40s inspector %9.2f ms   QTreeWidget %9.2f ms   (one frame is 16.7 ms)\n", "slowest page",
         so.second, sp.second);
