@@ -294,9 +294,10 @@ void TCustomksInspector::Detach(TksInspectorNode *Node)
 {
     std::vector<TksInspectorNode *> *list = Node->FParent ? Node->FParent->FChildren.get() : &FRootNodes;
     if (list) {
-        const auto it = std::find(list->begin(), list->end(), Node);
-        if (it != list->end())
-            list->erase(it);
+        // Nodes are mostly moved right after they were appended: look from the end.
+        const auto rit = std::find(list->rbegin(), list->rend(), Node);
+        if (rit != list->rend())
+            list->erase(std::next(rit).base());
         if (Node->FParent && list->empty())
             Node->FParent->FChildren.reset();
     }
@@ -2145,7 +2146,11 @@ TksInspectorRow *TCustomksInspectorControl::AddRow(const QMetaObject *RowClass)
     const QMetaObject *cls = RowClass ? RowClass : FRowClass;
     if (!cls->inherits(&TksInspectorRow::staticMetaObject))
         throw EInvalidOperation(QStringLiteral("%1 is not a row class").arg(QLatin1String(cls->className())));
+    // The index of the owner's other names stays valid when the one child added is the row.
+    const bool indexed = RowOwner()->children().size() == FOtherNamesCount;
     QObject *created = cls->newInstance(Q_ARG(QObject *, RowOwner()));
+    if (indexed)
+        FOtherNamesCount = RowOwner()->children().size();
     auto *row = qobject_cast<TksInspectorRow *>(created);
     if (!row) {
         delete created;
@@ -2163,11 +2168,7 @@ TksInspectorRow *TCustomksInspectorControl::AddRow(const QMetaObject *RowClass)
             continue;
         }
     }
-    const bool indexed = RowOwner()->children().size() == FOtherNamesCount + 1;
     row->SetInspector(this);
-    // The one child added is the row itself, which the row index knows.
-    if (indexed)
-        FOtherNamesCount = RowOwner()->children().size();
     return row;
 }
 
