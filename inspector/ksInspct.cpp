@@ -482,7 +482,15 @@ void TCustomksInspector::EndUpdate()
 
 QSize TCustomksInspector::ClientSize() const
 {
-    return viewport()->size();
+    // The viewport is laid out only when the grid is shown; before that, its size is worked
+    // out from the frame and the scroll bar the grid needs.
+    if (isVisible())
+        return viewport()->size();
+    QRect r = contentsRect();
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->maximum() > bar->minimum())
+        r.setWidth(r.width() - bar->sizeHint().width());
+    return r.size();
 }
 
 TksInspectorGeometry TCustomksInspector::Geometry() const

@@ -247,6 +247,18 @@ private slots:
         QCOMPARE(g->DividerPos(), g->viewport()->width() - 30);
     }
 
+    void dividerSetBeforeShowing()
+    {
+        QWidget form;
+        auto *grid = new TksInspector(&form);
+        grid->setGeometry(0, 0, 300, 200);
+        grid->SetDividerPos(120);
+        QCOMPARE(grid->DividerPos(), 120);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(grid->DividerPos(), 120);
+    }
+
     void lookColours()
     {
         TForm f;
