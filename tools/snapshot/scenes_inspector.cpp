@@ -1,8 +1,8 @@
-// Scenes of the inspector grid in its three looks, and of the object inspector with an
-// enumeration's pick list open.
+// Scenes of the inspector grid in its three looks, and of the object inspector on a colour
+// combo with an enumeration's pick list open.
 
+#include "baritems/ksBarColorFontItems.h"
 #include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
 #include "inspector/ksOI.h"
 #include "platform/Fonts.h"
 #include "tools/snapshot/Scene.h"
@@ -91,15 +91,15 @@ CORVANE_SCENE(inspectorFlat, "inspector-flat",
 }
 
 CORVANE_SCENE(objectInspector, "object-inspector",
-    "The object inspector on a bar button of a bar manager, the pick list of its ButtonStyle open")
+    "The object inspector on a colour combo of a bar manager, the pick list of its Visible enumeration open")
 {
     QWidget form;
     form.resize(300, 420);
     auto *manager = new TksBarManager(&form);
     manager->SetName(QStringLiteral("BarManager1"));
-    auto *item = new TksBarButton(&form);
-    item->SetName(QStringLiteral("biSample"));
-    item->SetCaption(QStringLiteral("Sample"));
+    auto *item = new TksBarColorCombo(&form);
+    item->SetName(QStringLiteral("biColor"));
+    item->SetCaption(QStringLiteral("Color"));
     auto *oi = new TksObjectInspector(&form);
     oi->setFont(MakeFont(QStringLiteral("Tahoma"), 11));
     oi->setGeometry(0, 0, 300, 420);
@@ -108,7 +108,7 @@ CORVANE_SCENE(objectInspector, "object-inspector",
     form.show();
     QApplication::processEvents();
     QImage picture = GrabWidget(&form);
-    TksInspectorRow *row = oi->RowOfProperty(QStringLiteral("ButtonStyle"));
+    TksInspectorRow *row = oi->RowOfProperty(QStringLiteral("Visible"));
     if (!row)
         return picture;
     oi->SetFocusedNode(row->Node());
