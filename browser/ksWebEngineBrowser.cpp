@@ -17,12 +17,15 @@ public:
         , FBrowser(Browser)
     { }
 
+    // Stops reporting to the control, which is going.
+    void Detach() { FBrowser = nullptr; }
+
 protected:
     bool acceptNavigationRequest(const QUrl &Url, NavigationType Type, bool IsMainFrame) override
     {
         // A reload stays on its address and a server redirect is part of the navigation that
         // led to it; neither is a navigation of its own for the page's history.
-        if (IsMainFrame && Type != NavigationTypeReload && Type != NavigationTypeRedirect)
+        if (FBrowser && IsMainFrame && Type != NavigationTypeReload && Type != NavigationTypeRedirect)
             FBrowser->NavigationRequested(Url);
         return true;
     }
@@ -92,9 +95,13 @@ TksWebEngineBrowser::TksWebEngineBrowser(QWidget *AParent)
 
 TksWebEngineBrowser::~TksWebEngineBrowser()
 {
-    // The page calls back into this object; it goes before the members it would reach.
-    if (FView)
-        delete FView->page();
+    // The view and its page go with the children, after this object's own part is gone: from
+    // here on they must not call back into it.
+    if (FView) {
+        auto *page = static_cast<TksWebEnginePage *>(FView->page());
+        page->Detach();
+        page->disconnect(this);
+    }
 }
 
 void TksWebEngineBrowser::Navigate(const QString &Address)

@@ -90,9 +90,11 @@ function(corvane_use_web_engine)
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
         "QTWEBENGINE_DISABLE_SANDBOX=1" "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu" "QT_QUICK_BACKEND=software")
       if(CORVANE_SANITIZE)
-        # The engine's own leaks at exit are not ours to find.
+        # The engine is not built with the sanitizers: its own leaks at exit are not ours to
+        # find, and its sized deletes of objects it made itself look mismatched to ASan.
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-webengine.supp:print_suppressions=0")
+          "ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0"
+          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
       endif()
     endif()
   endforeach()

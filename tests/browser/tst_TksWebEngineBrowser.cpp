@@ -186,6 +186,17 @@ private slots:
         QVERIFY(!browser.Busy());
     }
 
+    void malformedAddressEndsWithAStatus()
+    {
+        // Not a host at all: the engine takes it, shows its error page and says why.
+        TksWebEngineBrowser browser;
+        TEventLog log(&browser);
+        browser.Navigate("http://[");
+        QTRY_COMPARE_WITH_TIMEOUT(log.Completes(), 1, 20000);
+        QVERIFY(!browser.Busy());
+        QTRY_VERIFY2(log.Status.last().startsWith("Cannot open "), qPrintable(log.Status.join(" | ")));
+    }
+
     void searchGoesToTheSearchAddress()
     {
         TksWebEngineBrowser browser;
