@@ -1,5 +1,6 @@
 #include "controls/ksPageControl.h"
 
+#include "platform/Accessible.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
@@ -195,6 +196,7 @@ TksCustomPageControl::TksCustomPageControl(QWidget *AParent)
     , FButtons(CreateTabStripPainter(kstsFlat))
     , FScrollTimer(new QTimer(this))
 {
+    InstallPageControlAccessibility();
     resize(200, 200);
     setFocusPolicy(Qt::TabFocus);
     FScrollTimer->setInterval(150);
@@ -482,6 +484,8 @@ void TksCustomPageControl::ChangeActivePage(TksTabSheet *Page)
     }
     MakeActiveTabVisible();
     UpdateTabLayout();
+    if (Page)
+        NotifyAccessiblePartFocus(this, Page);
     Fire(OnChange, static_cast<QObject *>(this));
 }
 

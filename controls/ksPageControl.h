@@ -405,5 +405,8 @@ public:
     using TksCustomPageControl::TksCustomPageControl;
 };
 
+// Makes page controls known to screen readers; every page control calls it when it is built.
+void InstallPageControlAccessibility();
+
 // Makes the page control and its sheets creatable from form definitions.
 void RegisterPageControlClasses();

@@ -1,5 +1,7 @@
 #include "editors/ksExEdtr.h"
 
+#include <QAccessible>
+
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -189,6 +191,7 @@ TksInplaceCheckEdit::TksInplaceCheckEdit(QWidget *AParent)
         AParent, [](TksInplaceEdit *Edit) -> TksEditStyle * { return new TksCheckEditStyle(Edit); })
 {
     SetHosted(true);
+    InstallCheckEditAccessibility();
 }
 
 TksInplaceCheckEdit::~TksInplaceCheckEdit() = default;
@@ -263,6 +266,13 @@ void TksInplaceCheckEdit::SetState(TksCheckBoxState Value)
         return;
     FState = Value;
     UpdateBox();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        changed.checkStateMixed = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     if (!FSettingFromData) {
         Fire(OnClick, static_cast<QObject *>(this));
         Fire(OnChange, static_cast<QObject *>(this));

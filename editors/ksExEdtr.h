@@ -70,6 +70,9 @@ void DrawCheckBox(
 
 // [SECTION] Hosted check editor
 
+// Makes check edits known to screen readers; every check edit calls it when it is built.
+void InstallCheckEditAccessibility();
+
 class TksInplaceCheckEdit : public TksInplaceEdit
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "sidebar/SideBar.h"
 
+#include "platform/Accessible.h"
 #include "platform/ImageList.h"
 #include "platform/Registry.h"
 #include "sidebar/SideBarStoredLayout.h"
@@ -200,6 +201,7 @@ TksSideBar::TksSideBar(QWidget *Parent)
     , FHintTimer(new QTimer(this))
     , FAnimTimer(new QTimer(this))
 {
+    InstallSideBarAccessibility();
     resize(150, 300);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -490,8 +492,11 @@ void TksSideBar::ActivateGroup(TksSideGroup *Group)
     FActiveGroupIndex = FActiveGroup ? int(FVisibleGroups.indexOf(FActiveGroup)) : -1;
     if (FActiveGroup)
         FActiveGroup->FTopVisibleItem = 0;
-    if (old != FActiveGroup)
+    if (old != FActiveGroup) {
         Fire(OnChangeActiveGroup, this);
+        // Another group's items are the parts now.
+        NotifyAccessibleStructure(this);
+    }
     Changed();
 }
 
@@ -847,6 +852,8 @@ void TksSideBar::SetFocusedItem(TksSideBarItem *Item)
         return;
     FFocusedItem = Item;
     Fire(OnChangeFocusedItem, this);
+    if (Item)
+        NotifyAccessiblePartFocus(this, Item);
     update();
 }
 

@@ -51,6 +51,9 @@ enum TksSideBarCursor {
 };
 QCursor SideBarCursor(int Id);
 
+// Makes side bars known to screen readers; every side bar calls it when it is built.
+void InstallSideBarAccessibility();
+
 // [SECTION] Background
 
 class TksSideBarBackGround : public QObject
@@ -488,6 +491,8 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
     bool CanSelected() const { return FCanSelected; }
+    // The group header under the pointer, null when none.
+    TksSideGroup *HotGroup() const { return FHotGroup; }
     void SetCanSelected(bool Value);
     QFont GroupFont() const { return FGroupFont; }
     void SetGroupFont(const QFont &Value);
@@ -643,6 +648,7 @@ private:
     friend class TksSideBarItems;
     friend class TksSideBarStore;
     friend class TSideBarRenameEdit;
+    friend class TksSideBarAccessible;
 
     struct TDropMarker
     {

@@ -7,6 +7,7 @@
 #include "platform/FormReader.h"
 #include "platform/ImageList.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <QLineEdit>
@@ -582,6 +583,37 @@ private slots:
         QCOMPARE(f.window.focusWidget(), refuse ? static_cast<QWidget *>(edit) : next);
         QCOMPARE(f.sheets[0]->isVisible(), refuse);
         edit->Refuse = false;
+    }
+
+    void screenReadersSeeTabsAndThePage()
+    {
+        Fixture f(3, kstsTabs);
+        f.sheets[1]->SetCaption("&Second && last");
+        f.sheets[2]->SetTabVisible(false);
+        f.Show();
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(f.pc);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::PageTabList);
+        // The two tabs, then the three pages as child widgets.
+        QCOMPARE(a->childCount(), 2 + 3);
+        QAccessibleInterface *second = a->child(1);
+        QCOMPARE(second->role(), QAccessible::PageTab);
+        QCOMPARE(second->text(QAccessible::Name), QString("Second & last"));
+        QCOMPARE(a->indexOfChild(second), 1);
+        QCOMPARE(second->parent(), a);
+        QVERIFY(a->child(0)->state().selected);
+        QVERIFY(!second->state().selected);
+        QCOMPARE(second->rect(),
+            QRect(f.pc->mapToGlobal(f.pc->TabLayout().Tabs[1].Rect.topLeft()),
+                f.pc->TabLayout().Tabs[1].Rect.size()));
+        QCOMPARE(a->childAt(second->rect().center().x(), second->rect().center().y()), second);
+        second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.pc->ActivePage(), f.sheets[1]);
+        QVERIFY(second->state().selected);
+        // A page gone takes its tab with it.
+        delete f.sheets[1];
+        QCOMPARE(a->childCount(), 1 + 2);
+        QVERIFY(!second->isValid() || a->indexOfChild(second) < 0);
     }
 
     void dockedControlsGetSheetsThatFollowThem()

@@ -3,6 +3,7 @@
 
 #include "editors/ksEdLib.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QtTest>
 
@@ -58,6 +59,27 @@ private slots:
         QCOMPARE(f.log.size(), 2 * states.size());
         QCOMPARE(f.log.mid(0, 2), QStringList({"click", "change"}));
         QVERIFY(f.edit->Modified());
+    }
+
+    void screenReadersSeeACheckBox()
+    {
+        Fixture f;
+        f.edit->SetAllowGrayed(true);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(f.edit);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::CheckBox);
+        QCOMPARE(a->text(QAccessible::Name), QString("Bold"));
+        QVERIFY(a->state().checkable);
+        QVERIFY(!a->state().checked);
+        QAccessibleActionInterface *actions = a->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(f.edit->State(), cbsGrayed);
+        QVERIFY(a->state().checkStateMixed);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.edit->State(), cbsChecked);
+        QVERIFY(a->state().checked && !a->state().checkStateMixed);
+        QCOMPARE(f.log, QStringList({"click", "change", "click", "change"}));
     }
 
     void stateEvents()

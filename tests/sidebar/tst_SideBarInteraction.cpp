@@ -1,6 +1,7 @@
 #include "sidebar/SideBar.h"
 #include "sidebar/SideBarPopupMenu.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -283,6 +284,44 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(!bar->IsEditing());
         QVERIFY(!item->Caption().contains('\n'));
+    }
+
+    void screenReadersSeeGroupsAndItems()
+    {
+        TTwoBars f;
+        TksSideBar *bar = f.Left;
+        bar->Groups()->Items(0)->Items()->Items(2)->SetEnabled(false);
+        TksSideBarItem *clicked = nullptr;
+        bar->OnItemClick = [&](QObject *, TksSideBarItem *Item) { clicked = Item; };
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::Grouping);
+        // Two headers, then the open group's three items.
+        QCOMPARE(a->childCount(), 5);
+        QStringList names;
+        QList<QAccessible::Role> roles;
+        for (int i = 0; i < 5; ++i) {
+            names << a->child(i)->text(QAccessible::Name);
+            roles << a->child(i)->role();
+        }
+        QCOMPARE(names, QStringList({"A", "B", "L0", "L1", "L2"}));
+        QCOMPARE(roles,
+            (QList<QAccessible::Role> {QAccessible::PageTab, QAccessible::PageTab, QAccessible::ListItem,
+                QAccessible::ListItem, QAccessible::ListItem}));
+        QVERIFY(a->child(0)->state().selected);
+        QVERIFY(a->child(4)->state().disabled);
+        QVERIFY(a->child(4)->actionInterface()->actionNames().isEmpty());
+        // The item's rectangle is where it is drawn.
+        const QRect r = a->child(3)->rect();
+        QCOMPARE(bar->ItemAtPos(bar->mapFromGlobal(r.center()).x(), bar->mapFromGlobal(r.center()).y()),
+            bar->Groups()->Items(0)->Items()->Items(1));
+        a->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked, bar->Groups()->Items(0)->Items()->Items(1));
+        // Pressing the other header opens its (empty) group: only the headers remain.
+        a->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(bar->ActiveGroupIndex(), 1);
+        QCOMPARE(a->childCount(), 2);
+        QVERIFY(a->child(1)->state().selected);
     }
 
     void editingAnItemScrollsItIntoView()
