@@ -2,22 +2,33 @@
 
 #include "platform/Registry.h"
 
+#include <algorithm>
+
 namespace {
-// The number of subkeys "<Prefix><n>" worth visiting for a stored count.
-int EffectiveCount(const TRegistry &Reg, const QString &Prefix, int Count)
+// The subkeys "<Prefix><n>" of the current key with n below Count, by increasing n. Only the
+// keys that exist are visited: a count of 2^31-1 with one key numbered 3474836 costs one
+// visit, not 3.5 million.
+QList<QPair<int, QString>> NumberedKeys(const TRegistry &Reg, const QString &Prefix, int Count)
 {
+    QList<QPair<int, QString>> keys;
     if (Count <= 0)
-        return 0;
-    int last = -1;
+        return keys;
     for (const QString &name : Reg.GetKeyNames()) {
         if (!name.startsWith(Prefix, Qt::CaseInsensitive))
             continue;
-        bool ok = false;
-        const int n = name.mid(Prefix.size()).toInt(&ok);
+        const QStringView digits = QStringView(name).mid(Prefix.size());
+        bool ok = !digits.isEmpty();
+        for (QChar c : digits)
+            ok = ok && c.isDigit() && c.unicode() < 128;
+        const int n = ok ? digits.toInt(&ok) : -1;
         if (ok && n >= 0 && n < Count)
-            last = std::max(last, n);
+            keys.append({n, name});
     }
-    return last + 1;
+    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    keys.erase(std::unique(
+                   keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+        keys.end());
+    return keys;
 }
 
 std::optional<QString> String(const TRegistry &Reg, const char *Name)
@@ -45,33 +56,34 @@ TSideBarStoredLayout ReadSideBarLayout(TRegistry &Reg, const QString &Path)
         return layout;
     layout.Found = true;
     layout.GroupCount = Integer(Reg, "GroupCount").value_or(0);
-    const int groups = EffectiveCount(Reg, QStringLiteral("Group"), layout.GroupCount);
-    for (int n = 0; n < groups; ++n) {
+    for (const auto &[n, name] : NumberedKeys(Reg, QStringLiteral("Group"), layout.GroupCount)) {
         TSideBarStoredGroup group;
-        const QString gkey = root + QStringLiteral("/Group") + QString::number(n);
-        if (Reg.OpenKey(gkey, false)) {
-            group.KeyFound = true;
-            group.Caption = String(Reg, "Caption");
-            group.IconType = Integer(Reg, "IconType");
-            const int items
-                = EffectiveCount(Reg, QStringLiteral("Item"), Integer(Reg, "ItemCount").value_or(0));
-            for (int m = 0; m < items; ++m) {
-                if (!Reg.OpenKey(gkey + QStringLiteral("/Item") + QString::number(m), false))
-                    continue;
-                TSideBarStoredItem item;
-                item.StoredItem = String(Reg, "StoredItem");
-                item.Caption = String(Reg, "Caption");
-                item.CustomData = String(Reg, "CustomData");
-                item.Hint = String(Reg, "Hint");
-                if (const auto v = Integer(Reg, "IsDefault"))
-                    item.IsDefault = *v != 0;
-                item.LargeImage = Integer(Reg, "LargeImage");
-                item.SmallImage = Integer(Reg, "SmallImage");
-                item.Tag = Integer(Reg, "Tag");
-                group.Items.append(item);
-            }
+        group.Index = n;
+        const QString gkey = root + u'/' + name;
+        if (!Reg.OpenKey(gkey, false))
+            continue;
+        group.KeyFound = true;
+        group.Caption = String(Reg, "Caption");
+        group.IconType = Integer(Reg, "IconType");
+        for (const auto &[m, item] :
+            NumberedKeys(Reg, QStringLiteral("Item"), Integer(Reg, "ItemCount").value_or(0))) {
+            if (!Reg.OpenKey(gkey + u'/' + item, false))
+                continue;
+            TSideBarStoredItem stored;
+            stored.StoredItem = String(Reg, "StoredItem");
+            stored.Caption = String(Reg, "Caption");
+            stored.CustomData = String(Reg, "CustomData");
+            stored.Hint = String(Reg, "Hint");
+            if (const auto v = Integer(Reg, "IsDefault"))
+                stored.IsDefault = *v != 0;
+            stored.LargeImage = Integer(Reg, "LargeImage");
+            stored.SmallImage = Integer(Reg, "SmallImage");
+            stored.Tag = Integer(Reg, "Tag");
+            group.Items.append(stored);
+            Reg.OpenKey(gkey, false);
         }
         layout.Groups.append(group);
+        Reg.OpenKey(root, false);
     }
     Reg.OpenKey(root, false);
     return layout;

@@ -8,8 +8,9 @@
 //                          StoredItem (the template's name, only when bound)
 //
 // Values that are missing or of another type are left unset, so the reader keeps defaults.
-// Counts are trusted only as far as the keys present: a count beyond the last subkey is
-// damage and is trimmed, so absurd counts cost nothing.
+// Counts are trusted only as far as the keys present: the reader visits the group and item
+// keys that exist below the stored count, in the order of their numbers, and a number with
+// no key gives no group or item. Absurd counts and numbers therefore cost nothing.
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,8 @@ struct TSideBarStoredItem
 
 struct TSideBarStoredGroup
 {
-    bool KeyFound = false; // a group whose key is missing keeps its creation defaults
+    int Index = 0; // n of Group<n>
+    bool KeyFound = false;
     std::optional<QString> Caption;
     std::optional<int> IconType;
     QList<TSideBarStoredItem> Items;

@@ -278,8 +278,11 @@ private slots:
             << "sidebar-no-groupcount.txt" << QStringList {"G0: G0I0", "G1: G1I0", "G2: G2I0"};
         QTest::newRow("wrong types keep defaults")
             << "sidebar-wrong-types.txt" << QStringList {"New Group: Kept", "Second:"};
+        // Group1 has no key: the numbers between the keys present are not visited.
         QTest::newRow("absurd counts are trimmed to the keys present")
-            << "sidebar-absurd-counts.txt" << QStringList {"One: A B", "New Group:", "Three:"};
+            << "sidebar-absurd-counts.txt" << QStringList {"One: A B", "Three:"};
+        QTest::newRow("a huge group number costs one group, not millions")
+            << "sidebar-huge-index.reg" << QStringList {"New Group:"};
         QTest::newRow("garbage lines are skipped")
             << "sidebar-garbage.txt" << QStringList {"Alpha: x", "Beta:"};
     }
