@@ -1,0 +1,101 @@
+#pragma once
+// An INI file held in memory: read whole when it is opened, changed in memory, written whole
+// and atomically by UpdateFile().
+//
+//   ; a comment                   comment lines start with ';' or '#'
+//   [Section]                     section and key names are matched without regard to case
+//   Key=Value                     key and value are trimmed of surrounding blanks
+//   Caption=" two\nlines "        a value that starts and ends with '"' is unquoted, and \\ \"
+//                                 \n \r inside it are unescaped
+//
+// Values are written as they are unless they would not survive a line of their own (line
+// breaks, surrounding blanks, a leading quote): those are quoted. Text is UTF-8.
+//
+// The file keeps what it does not understand: every line that was not changed is written back
+// byte for byte, comments and line endings included, so sections that belong to others (and
+// lines this reader skips) survive a save. Changed and new lines use the file's first line
+// ending ("\n" in a new file).
+
+#include "platform/Exceptions.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+CORVANE_DECLARE_EXCEPTION(EIniFileException, Exception)
+
+class TMemIniFile
+{
+public:
+    // Reads FileName whole. A missing file (or an empty name) is an empty INI file; an existing
+    // file that cannot be read raises EIniFileException, so that a later save cannot overwrite
+    // what it never saw.
+    explicit TMemIniFile(const QString &FileName);
+    // An INI file that lives only in memory (tests, fuzzing): set its text with SetText.
+    TMemIniFile();
+
+    QString FileName() const { return FFileName; }
+
+    void SetText(const QByteArray &Text);
+    QByteArray Text() const;
+
+    bool SectionExists(const QString &Section) const;
+    // Section names in file order (each name once, as first written).
+    QStringList Sections() const;
+    // Key names of a section in file order.
+    QStringList SectionKeys(const QString &Section) const;
+    bool ValueExists(const QString &Section, const QString &Ident) const;
+
+    QString ReadString(const QString &Section, const QString &Ident, const QString &Default) const;
+    // Decimal integers (with an optional sign); anything else, or a value beyond 32 bits, gives
+    // Default.
+    int ReadInteger(const QString &Section, const QString &Ident, int Default) const;
+    // An integer (non-zero is true), or true / false; anything else gives Default.
+    bool ReadBool(const QString &Section, const QString &Ident, bool Default) const;
+
+    void WriteString(const QString &Section, const QString &Ident, const QString &Value);
+    void WriteInteger(const QString &Section, const QString &Ident, int Value);
+    void WriteBool(const QString &Section, const QString &Ident, bool Value);
+
+    void EraseSection(const QString &Section);
+    // Erases every section whose name starts with Prefix; returns how many went.
+    int EraseSectionsWithPrefix(const QString &Prefix, Qt::CaseSensitivity Sensitivity);
+
+    bool Modified() const { return FModified; }
+    // Writes the file atomically when it changed: a failed write leaves the previous file as
+    // it was and raises EIniFileException.
+    void UpdateFile();
+
+private:
+    struct TEntry
+    {
+        QByteArray Raw; // the whole line with its line ending
+        // Key and value spans inside Raw; KeyLength 0 for comments and blank lines.
+        int KeyBegin = 0, KeyLength = 0, ValueBegin = 0, ValueLength = 0;
+    };
+    struct TSection
+    {
+        QString Name;
+        QByteArray Header; // the "[Name]" line with its ending
+        QList<TEntry> Entries;
+        bool Erased = false;
+        bool New = false; // created here, not read
+    };
+
+    void Parse(const QByteArray &Text);
+    void AppendSection(TSection &&Section);
+    int FindSection(const QString &Name) const;
+    const TEntry *FindEntry(const QString &Section, const QString &Ident) const;
+    TSection &WritableSection(const QString &Name);
+    QByteArray EncodeLine(const QString &Ident, const QString &Value) const;
+
+    QString FFileName;
+    QByteArray FPreamble; // lines before the first section
+    QList<TSection> FSections;
+    QHash<QString, int> FIndex; // lower-case name -> first live section of that name
+    QByteArray FLineEnding = "\n";
+    bool FModified = false;
+    bool FNeedsReindex = false;
+};

@@ -1,0 +1,135 @@
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_IniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void readsSectionsAndKeysWithoutRegardToCase()
+    {
+        TMemIniFile ini;
+        ini.SetText("; comment\n[Main]\n  BarCount = 3 \nShowHint=1\n\n[frm.Bar0]\nCaption=Standard Bar\n"
+                    "Row=-5\nVisible=true\nWide=99999999999\n");
+        QCOMPARE(ini.Sections(), (QStringList {"Main", "frm.Bar0"}));
+        QCOMPARE(ini.SectionKeys("FRM.bar0"), (QStringList {"Caption", "Row", "Visible", "Wide"}));
+        QCOMPARE(ini.ReadInteger("main", "barcount", -1), 3);
+        QCOMPARE(ini.ReadString("frm.Bar0", "Caption", "x"), QStringLiteral("Standard Bar"));
+        QCOMPARE(ini.ReadInteger("frm.Bar0", "Row", 0), -5);
+        QCOMPARE(ini.ReadBool("frm.Bar0", "Visible", false), true);
+        QCOMPARE(ini.ReadBool("Main", "ShowHint", false), true);
+        // Not an integer of 32 bits, a missing key or section: the default.
+        QCOMPARE(ini.ReadInteger("frm.Bar0", "Wide", 7), 7);
+        QCOMPARE(ini.ReadInteger("frm.Bar0", "Caption", 7), 7);
+        QCOMPARE(ini.ReadInteger("frm.Bar0", "Missing", 7), 7);
+        QCOMPARE(ini.ReadString("Nowhere", "Caption", "d"), QStringLiteral("d"));
+        QVERIFY(!ini.ValueExists("Main", "Caption"));
+    }
+
+    void valuesSurviveAWriteAndARead_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "Standard Bar";
+        QTest::newRow("empty") << "";
+        QTest::newRow("surrounding blanks") << "  padded  ";
+        QTest::newRow("line breaks cannot make sections") << "a\n[frm.Main]\r\nBarCount=9";
+        QTest::newRow("quotes and backslashes") << "\"quoted\" C:\\new\\\\x\"";
+        QTest::newRow("equals signs and semicolons") << "a=b; c";
+        QTest::newRow("not ASCII") << QStringLiteral("Fen\u00eatre \u2192 \u65e5\u672c");
+    }
+    void valuesSurviveAWriteAndARead()
+    {
+        QFETCH(QString, value);
+        TMemIniFile ini;
+        ini.WriteString("frm.Bar0", "Caption", value);
+        TMemIniFile again;
+        again.SetText(ini.Text());
+        QCOMPARE(again.Sections(), QStringList {"frm.Bar0"});
+        QCOMPARE(again.ReadString("frm.Bar0", "Caption", "default"), value);
+    }
+
+    void otherSectionsAreKeptByteForByte()
+    {
+        const QByteArray others = "; written by hand\r\n[Other.Form]\r\nKey = Value ; not a comment\r\n"
+                                  "garbage line without equals\r\n\r\n";
+        const QByteArray ours = "[frm.ksBarManager.Bar0]\r\nCaption=Old\r\n\r\n";
+        const QByteArray tail = "[Zeta]\r\nz=1";
+        TMemIniFile ini;
+        ini.SetText(others + ours + tail);
+        QCOMPARE(ini.EraseSectionsWithPrefix("frm.ksBarManager.", Qt::CaseSensitive), 1);
+        ini.WriteString("frm.ksBarManager.Main", "BarCount", "1");
+        ini.WriteString("Zeta", "y", "2");
+        const QByteArray text = ini.Text();
+        // Untouched lines are as they were, line endings included; new lines take the file's.
+        QVERIFY2(text.startsWith(others), text.constData());
+        QVERIFY(text.contains("[Zeta]\r\nz=1\r\ny=2\r\n"));
+        QVERIFY(text.contains("\r\n[frm.ksBarManager.Main]\r\nBarCount=1\r\n"));
+        QVERIFY(!text.contains("Old"));
+        // Saving again does not pile up blank lines.
+        TMemIniFile again;
+        again.SetText(text);
+        again.EraseSectionsWithPrefix("frm.ksBarManager.", Qt::CaseSensitive);
+        again.WriteString("frm.ksBarManager.Main", "BarCount", "1");
+        QCOMPARE(again.Text(), text);
+    }
+
+    void erasingByPrefixIsCaseSensitive()
+    {
+        TMemIniFile ini;
+        ini.SetText("[frm.M.Main]\na=1\n[FRM.M.Main2]\nb=2\n[frm.M.Bar0]\nc=3\n[frm.N.Main]\nd=4\n");
+        QCOMPARE(ini.EraseSectionsWithPrefix("frm.M.", Qt::CaseSensitive), 2);
+        QCOMPARE(ini.Sections(), (QStringList {"FRM.M.Main2", "frm.N.Main"}));
+        ini.EraseSection("frm.n.main");
+        QCOMPARE(ini.Sections(), QStringList {"FRM.M.Main2"});
+    }
+
+    void aWriteToAKeyReplacesItsLine()
+    {
+        TMemIniFile ini;
+        ini.SetText("[S]\nA=1\n; keep\nB=2\n\n[T]\nC=3\n");
+        ini.WriteInteger("s", "b", 5);
+        ini.WriteBool("S", "D", true);
+        QCOMPARE(ini.Text(), QByteArray("[S]\nA=1\n; keep\nb=5\nD=1\n\n[T]\nC=3\n"));
+    }
+
+    void aMissingFileIsEmptyAndTheSaveIsAtomic()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("sub/bars.ini");
+        TMemIniFile ini(name);
+        QVERIFY(ini.Sections().isEmpty());
+        ini.WriteString("S", "K", "v");
+        ini.UpdateFile();
+        QVERIFY(!ini.Modified());
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[S]\nK=v\n"));
+        file.close();
+        // A file where its folder should be: the save fails, says so, and writes nothing.
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        TMemIniFile blocked(dir.filePath("plain/bars.ini"));
+        blocked.WriteString("S", "K", "v");
+        QVERIFY_THROWS_EXCEPTION(EIniFileException, blocked.UpdateFile());
+        QCOMPARE(QFileInfo(dir.filePath("plain")).size(), 0);
+    }
+
+    void aFileThatCannotBeReadIsNotTakenForAnEmptyOne()
+    {
+        // Saving over it would lose what it holds: opening it raises instead.
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("bars.ini"));
+        QVERIFY_THROWS_EXCEPTION(EIniFileException, TMemIniFile {dir.filePath("bars.ini")});
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_IniFile)
+#include "tst_IniFile.moc"
