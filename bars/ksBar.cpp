@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMetaProperty>
 #include <QPalette>
 #include <QScopedValueRollback>
@@ -280,6 +282,34 @@ void TksBarDockControl::Changed()
     update();
 }
 
+void TksBarDockControl::SetAlign(TksBarDockAlign Value)
+{
+    if (FAlign == Value)
+        return;
+    FAlign = Value;
+    TksBarManager *manager = FBarManager;
+    if (!manager || !manager->Host() || manager->TComponent::IsLoading())
+        return;
+    // Releasing the lock rebuilds the bars and lays the docks out once.
+    UnderManagerLock(manager, [&] { manager->Host()->DockChanged(this, dcAlign); });
+    if (QWidget *parent = parentWidget())
+        parent->update();
+}
+
+void TksBarDockControl::SetAllowZeroSizeInDesignTime(bool Value)
+{
+    if (FAllowZeroSizeInDesignTime == Value)
+        return;
+    FAllowZeroSizeInDesignTime = Value;
+    if (FBarManager && FBarManager->Host())
+        FBarManager->Host()->DockChanged(this, dcRearrange);
+}
+
+int TksBarDockControl::EmptyThickness() const
+{
+    return FBarManager && FBarManager->IsDesigning() && !FAllowZeroSizeInDesignTime ? 3 : 0;
+}
+
 TksBarDockingStyle TksBarDockControl::DockingStyle() const
 {
     switch (FAlign) {
@@ -390,10 +420,18 @@ void TksBar::ShowControl()
             = dock ? dock->mapToGlobal(QPoint(FDockedLeft, FDockedTop)) : QPoint(FDockedLeft, FDockedTop);
         control->ShowDocked(dock, DockingStyle(), at);
     } else {
+        // The window shows only with a visible form that is active (an MDI child: the active
+        // child of an active frame) or customizing; otherwise the form's activation shows it.
         QWidget *form = manager ? manager->OwnerForm() : nullptr;
-        const bool activate
-            = form && form->isVisible() && (form->isActiveWindow() || (manager && manager->IsCustomizing()));
-        control->ShowFloating(QPoint(FFloatLeft, FFloatTop), activate);
+        bool active = form && form->isActiveWindow();
+        if (active)
+            for (QWidget *w = form->parentWidget(); w; w = w->parentWidget())
+                if (auto *child = qobject_cast<QMdiSubWindow *>(w)) {
+                    active = child->mdiArea() && child->mdiArea()->currentSubWindow() == child;
+                    break;
+                }
+        const bool show = form && form->isVisible() && (active || (manager && manager->IsCustomizing()));
+        control->ShowFloating(QPoint(FFloatLeft, FFloatTop), show);
     }
     control->EndUpdate();
 }
@@ -1339,10 +1377,13 @@ TksBarManager::TksBarManager(QObject *AOwner)
     FUseSystemFont = true;
     ApplySystemFont();
     FWaitForDockingTime = 21;
+    WatchOwnerForm();
 }
 
 TksBarManager::~TksBarManager()
 {
+    // The manager goes with its form: the layout is saved while bars and docks still exist.
+    SaveStoredLayouts();
     Destroying();
     SetCustomizing(false);
     delete std::exchange(FPopupMenuLinkCollection, nullptr);
@@ -1478,11 +1519,19 @@ void TksBarManager::Loaded()
                 bar->SetDockingStyle(bar->FPendingDockingStyle);
             bar->SetVisible(bar->FPendingVisible);
         }
-        if (!IsDesigning() && !GlobalBuildingCopy() && LayoutLoader()) {
+        if (!IsDesigning() && !GlobalBuildingCopy()) {
+            const TLayoutLoader load = LayoutLoader()
+                ? LayoutLoader()
+                : [](TksBarManager *M, bool Registry, const QString &Where) {
+                      if (Registry)
+                          M->LoadFromRegistry(Where);
+                      else
+                          M->LoadFromIniFile(Where);
+                  };
             if (FStoreInRegistry)
-                LayoutLoader()(this, true, FRegistryPath);
+                load(this, true, FRegistryPath);
             if (FStoreInIniFile)
-                LayoutLoader()(this, false, FIniFileName);
+                load(this, false, FIniFileName);
         }
     } catch (...) {
         FBars->SetIsLoading(false);

@@ -33,6 +33,8 @@
 
 CORVANE_DECLARE_EXCEPTION(EksBarError, Exception)
 
+class QMdiArea;
+class QMdiSubWindow;
 class TksBarGroup;
 class TksBarManagerCategories;
 
@@ -71,6 +73,8 @@ class TksBarDockControl : public TksDockControl
     Q_OBJECT
     Q_PROPERTY(ksBar::TksBarDockAlign Align READ Align WRITE SetAlign)
     Q_PROPERTY(bool AllowDocking READ AllowDocking WRITE SetAllowDocking)
+    Q_PROPERTY(
+        bool AllowZeroSizeInDesignTime READ AllowZeroSizeInDesignTime WRITE SetAllowZeroSizeInDesignTime)
     Q_PROPERTY(TksBarManager *BarManager READ BarManager WRITE SetBarManager)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
@@ -81,8 +85,15 @@ class TksBarDockControl : public TksDockControl
 public:
     explicit TksBarDockControl(QWidget *AParent = nullptr);
     TksBarDockAlign Align() const { return FAlign; }
-    void SetAlign(TksBarDockAlign Value) { FAlign = Value; }
+    // A new side is given to every bar docked here, under the manager's lock, and the dock is
+    // aligned and laid out again.
+    void SetAlign(TksBarDockAlign Value);
     TksBarDockingStyle DockingStyle() const override;
+    // An empty dock is 0 pixels thick at design time too, instead of 3.
+    bool AllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
+    void SetAllowZeroSizeInDesignTime(bool Value);
+    // The thickness of a dock without bars: 3 at design time (so that it can be found), else 0.
+    int EmptyThickness() const;
 
     // Own colour and frame instead of the manager's DockColor and SunkenBorder: setting Color
     // or ParentColor sets UseOwnColor, setting SunkenBorder sets UseOwnSunkenBorder.
@@ -123,6 +134,7 @@ public:
 private:
     void Changed();
     TksBarDockAlign FAlign = dalTop;
+    bool FAllowZeroSizeInDesignTime = false;
     TColor FColor = clBtnFace;
     bool FParentColor = false;
     bool FSunkenBorder = false;
@@ -724,9 +736,46 @@ public:
     // Reads a form definition into Form and keeps it in the form's manager for the resets.
     static void ReadForm(QWidget *Form, const QByteArray &Definition);
 
-    // Stored layouts (INI file, registry key) are applied through this hook when loading ends.
+    // Stored layouts (INI file, registry key) are applied through this hook when loading ends;
+    // without one (or after SetLayoutLoader({})) LoadFromRegistry and LoadFromIniFile run.
     using TLayoutLoader = std::function<void(TksBarManager *Manager, bool Registry, const QString &Where)>;
     static void SetLayoutLoader(TLayoutLoader Loader);
+
+    // [SECTION] Stored layouts (ksBarStore.cpp)
+    // The arrangement of the bars, their links, the sub items' links and the usage data, in the
+    // settings store under a key path or in an INI file (a relative name lives in the user's
+    // configuration folder). An empty path or name does nothing; a save is atomic. The layout
+    // is loaded when loading ends and saved when the manager goes with its form, each when
+    // StoreInRegistry / StoreInIniFile is set.
+    void SaveToRegistry(const QString &Path);
+    void LoadFromRegistry(const QString &Path);
+    void SaveToIniFile(const QString &FileName);
+    void LoadFromIniFile(const QString &FileName);
+
+    // [SECTION] Owner form (ksBarOwner.cpp)
+    // The events of the owner form (and of the application) that the bars follow: activation,
+    // minimizing, hiding, palette and font changes, screens. The manager watches its form and
+    // calls this itself; it is public so that a form that forwards its own events may call it.
+    void HandleOwnerMessage(QEvent *Event);
+    // Shows (unless the form is minimized) or hides the floating bars' windows; the bars stay
+    // Visible. Hiding in favour of OtherWindow keeps them when that is a window of this
+    // process other than a form (a floating bar, a drop-down), or the customizing form.
+    void ShowFloatingBars(bool Show, QWidget *OtherWindow);
+    // Moves every floating bar into the work area of the screen nearest the owner form.
+    void KeepBarsOnScreen();
+    // A floating bar whose caption lies on no screen is moved into the work area nearest the
+    // owner form (a stored layout from another desktop).
+    void KeepBarReachable(TksBar *Bar);
+    // [SECTION] MDI merging
+    // The frame form's QMdiArea (the first in the owner form) is watched: when its active child
+    // or the child's maximized state changes, the child form's main menu merges into this
+    // manager's main menu bar and a maximized child's system menu leads it.
+    void UpdateMdiMerge();
+    void MergeChild(QMdiSubWindow *Child, bool DoMerge, bool SkipMenus, bool KeepLocked);
+    QMdiArea *MdiArea() const;
+    QMdiSubWindow *ActiveChild() const;
+    bool ChildMaximized() const { return FChildMaximized; }
+    bool SavedChildMenuVisible() const { return FSavedChildMenuVisible; }
 
     // [SECTION] Triggers
     virtual void DoClickItem(TksBarItem *Item);
@@ -748,6 +797,7 @@ signals:
 protected:
     void Loaded() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     friend class TksBarItem;
@@ -764,6 +814,12 @@ private:
     void ToolbarsListClick(QObject *Sender);
     void ComputeInitialUseCount();
     void ApplySystemFont();
+
+    // Owner form integration (ksBarOwner.cpp).
+    void WatchOwnerForm();
+    void AttachMdiArea(QMdiArea *Area);
+    void SaveStoredLayouts();
+    bool IsOwnFloatingWindow(const QWidget *Window) const;
 
     void SetImageList(TImageList *&Field, TImageList *Value, int Which);
     void ImageListChanged(int Which);
@@ -832,6 +888,13 @@ private:
     QString FDesignTimeDefinition;
     bool FBuildingCopy = false;
     int FReadCount = 0;
+    // Owner form integration.
+    bool FInShowFloatingBars = false;
+    bool FInActivation = false;
+    QPointer<QMdiArea> FMdiArea;
+    QPointer<QMdiSubWindow> FActiveChild;
+    bool FChildMaximized = false;
+    bool FSavedChildMenuVisible = true;
 };
 
 // [SECTION] Process-wide registries

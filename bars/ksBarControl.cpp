@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 using namespace ksBarLayout;
@@ -490,7 +491,7 @@ void TksBarControl::ShowDocked(TksDockControl *Dock, TksBarDockingStyle Side, co
     show();
 }
 
-void TksBarControl::ShowFloating(const QPoint &Pos, bool)
+void TksBarControl::ShowFloating(const QPoint &Pos, bool Show)
 {
     WatchMdiArea();
     ++PlacementLock;
@@ -501,8 +502,15 @@ void TksBarControl::ShowFloating(const QPoint &Pos, bool)
     FFloating->move(Pos);
     show();
     ArrangeLinks();
-    FFloating->show();
+    // Behind a hidden or inactive form the window waits: the form's activation shows it.
+    if (Show)
+        FFloating->show();
     --PlacementLock;
+}
+
+QWidget *TksBarControl::FloatingWindowWidget() const
+{
+    return FDockingStyle == dsNone ? FFloating : nullptr;
 }
 
 void TksBarControl::PrepareForHiding()
@@ -1187,6 +1195,17 @@ void TksBarControl::mousePressEvent(QMouseEvent *Event)
         update(SysButtonRect(TSysButton(b)));
         return;
     }
+    case htSizeGrip:
+        if (QWidget *form = window()) {
+            // The window manager sizes the form where it can; elsewhere the grip does.
+            QWindow *handle = form->windowHandle();
+            if (handle && handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge))
+                return;
+            FSizing = true;
+            FSizingStart = form->geometry();
+            FSizingPress = Event->globalPosition().toPoint();
+        }
+        return;
     case htCaption:
         if (FDockingStyle != dsNone && FPresentation) {
             TakeGrabProportions(pos);
@@ -1211,6 +1230,14 @@ void TksBarControl::mousePressEvent(QMouseEvent *Event)
 void TksBarControl::mouseMoveEvent(QMouseEvent *Event)
 {
     const QPoint pos = Event->position().toPoint();
+    if (FSizing) {
+        if (QWidget *form = window()) {
+            const QPoint d = Event->globalPosition().toPoint() - FSizingPress;
+            const QSize wanted = FSizingStart.size() + QSize(d.x(), d.y());
+            form->resize(wanted.expandedTo(form->minimumSize()).boundedTo(form->maximumSize()));
+        }
+        return;
+    }
     if (FEditSizingEdge != 0) {
         const int dx = pos.x() - FEditSizingStartX;
         const int width = std::clamp(FEditSizingStartWidth + (FEditSizingEdge > 0 ? dx : -dx), 20, 600);
@@ -1236,6 +1263,10 @@ void TksBarControl::mouseMoveEvent(QMouseEvent *Event)
             unsetCursor();
     }
     const THitTest hit = HitTest(pos);
+    if (hit == htSizeGrip)
+        setCursor(Qt::SizeFDiagCursor);
+    else if (!(manager && manager->IsCustomizing()))
+        unsetCursor();
     if (FMarkState != 2) {
         if (hit == htMark)
             MarkEntered();
@@ -1257,6 +1288,10 @@ void TksBarControl::mouseMoveEvent(QMouseEvent *Event)
 void TksBarControl::mouseReleaseEvent(QMouseEvent *Event)
 {
     const QPoint pos = Event->position().toPoint();
+    if (FSizing) {
+        FSizing = false;
+        return;
+    }
     if (FEditSizingEdge != 0) {
         FEditSizingEdge = 0;
         TksBarItemControl *selected = SelectedItemControl();
@@ -1329,6 +1364,7 @@ void TksBarControl::hideEvent(QHideEvent *Event)
 {
     TCustomksBarControl::hideEvent(Event);
     // A hidden bar gets no release: what a press began ends here.
+    FSizing = false;
     FSysPressed = -1;
     FSysDown = false;
     FEditSizingEdge = 0;

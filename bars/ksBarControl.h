@@ -139,8 +139,9 @@ public:
     void BeginUpdate() override { ++FUpdateCount; }
     void EndUpdate() override;
     void ShowDocked(TksDockControl *Dock, TksBarDockingStyle Side, const QPoint &ScreenPos) override;
-    void ShowFloating(const QPoint &Pos, bool Activate) override;
+    void ShowFloating(const QPoint &Pos, bool Show) override;
     void PrepareForHiding() override;
+    QWidget *FloatingWindowWidget() const override;
     void Release() override;
 
     // [SECTION] Measuring (all for a side: dsNone is floating)
@@ -261,6 +262,10 @@ private:
     int FSysPressed = -1;
     bool FSysDown = false;
     int FSysHot = -1;
+    // The size grip's drag: the form's geometry and the pointer when it began.
+    bool FSizing = false;
+    QRect FSizingStart;
+    QPoint FSizingPress;
     int FEditSizingEdge = 0;
     int FEditSizingStartX = 0, FEditSizingStartWidth = 0, FEditSizingWidth = 0;
     QRect FEditSizingItemRect;

@@ -95,8 +95,11 @@ TksBarPresentation::TksBarPresentation(TksBarManager *AManager)
 
 TksBarPresentation::~TksBarPresentation()
 {
-    if (FDragging)
+    if (FDragging) {
         qApp->removeEventFilter(this);
+        if (FGrabber && QWidget::mouseGrabber() == FGrabber)
+            FGrabber->releaseMouse();
+    }
     delete FUtilityWindow;
     delete FCustomizingForm;
 }
@@ -196,7 +199,34 @@ void TksBarPresentation::DockChanged(TksDockControl *Dock, TksDockChange Change)
     case dcEndUpdate:
         Dock->setUpdatesEnabled(true);
         break;
+    case dcAlign: {
+        // The rows stay; the bars turn to the new side and the dock takes its new edge (its
+        // thickness now runs the other way).
+        TDockState &state = State(Dock);
+        const TksBarDockingStyle side = Dock->DockingStyle();
+        for (const TksDockRow &row : state.Rows.Rows())
+            for (const TksDockCol &col : row.Cols) {
+                TksBarControl *control = BarControlOf(col.Bar);
+                ++control->PlacementLock;
+                control->SetSideState(Dock, side);
+                --control->PlacementLock;
+            }
+        Dock->setMinimumSize(0, 0);
+        Dock->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (IsVerticalSide(side))
+            Dock->setFixedWidth(0);
+        else
+            Dock->setFixedHeight(0);
+        if (QWidget *parent = Dock->parentWidget())
+            AlignDocks(parent);
+        break;
     }
+    }
+}
+
+QMargins TksBarPresentation::FloatingFrame(const TksBar *) const
+{
+    return TksBarFloatingWindow::Frame(FManager ? FManager->Style() : bmsEnhanced);
 }
 
 void TksBarPresentation::ItemChanged(TksBarItem *, TksItemControlChange) { }
@@ -380,6 +410,9 @@ void TksBarPresentation::ResizeToRows(TksDockControl *Dock)
     int t = state.Rows.RowsSize();
     if (t > 0 && DockSunkenBorder(Dock))
         t += 2;
+    if (t == 0)
+        if (auto *placed = qobject_cast<TksBarDockControl *>(Dock))
+            t = placed->EmptyThickness();
     SetDockThickness(Dock, t);
 }
 
@@ -481,6 +514,12 @@ void TksBarPresentation::PaintDock(TksDockControl *Dock)
     p.fillRect(Dock->rect(), DockColor(Dock));
     if (DockSunkenBorder(Dock) && Dock->width() > 0 && Dock->height() > 0)
         ksBarPainter::SunkenOuter(&p, Dock->rect());
+    // A placed dock shows where it is at design time, bars or none.
+    if (!Dock->IsBuiltIn() && FManager && FManager->IsDesigning() && Dock->width() > 0
+        && Dock->height() > 0) {
+        p.setPen(QPen(ksBarPainter::Sys(clBtnShadow), 1, Qt::DotLine));
+        p.drawRect(Dock->rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 // [SECTION] Bars of a dock that leaves its window
@@ -611,6 +650,15 @@ void TksBarPresentation::DragBar(TksBarControl *Control, const QPoint &ScreenPos
         FUtilityWindow->setObjectName(QStringLiteral("ksBarDragUtility"));
     }
     qApp->installEventFilter(this);
+    // The drag holds the mouse until the release. The press's own implicit grab does not last:
+    // the window pressed on is hidden or changes parents when the bar floats or docks, Qt then
+    // forgets where the button went down and drops the moves that follow, and the window
+    // system ends a grab whose window is unmapped. An explicit grab on the form's window
+    // (visible while its bar is dragged) brings every move and the release here, wherever
+    // the bar's window goes.
+    QWidget *form = FManager->OwnerForm() ? FManager->OwnerForm()->window() : nullptr;
+    FGrabber = form && form->isVisible() ? form : FUtilityWindow;
+    FGrabber->grabMouse();
 }
 
 void TksBarPresentation::DragBarTo(TksBarControl *Control, const QPoint &ScreenPos, bool FromTimer)
@@ -679,6 +727,9 @@ void TksBarPresentation::EndDrag()
         return;
     FDockingTimer->stop();
     qApp->removeEventFilter(this);
+    if (FGrabber && QWidget::mouseGrabber() == FGrabber)
+        FGrabber->releaseMouse();
+    FGrabber = nullptr;
     FDragging = false;
     TksBarControl *control = FDragged;
     FDragged = nullptr;

@@ -44,6 +44,7 @@ public:
     IksBarItemControl *CreateItemControl(TksBarItemLink *Link, const QString &ControlClass) override;
     void DockChanged(TksDockControl *Dock, TksDockChange Change) override;
     void ItemChanged(TksBarItem *Item, TksItemControlChange Change) override;
+    QMargins FloatingFrame(const TksBar *Bar) const override;
 
     void CustomizingModeChanged(bool Customizing) override;
     bool CanShowCustomizingForm() const override;
@@ -128,6 +129,8 @@ private:
     QPoint FLastDragPos {-1, -1};
     QTimer *FDockingTimer = nullptr;
     QWidget *FUtilityWindow = nullptr;
+    // The window that holds the mouse during a drag (see DragBar).
+    QPointer<QWidget> FGrabber;
     QPointer<QWidget> FCustomizingForm;
     bool FAligning = false;
 };

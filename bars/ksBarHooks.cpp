@@ -1,9 +1,11 @@
 #include "bars/ksBarHooks.h"
 #include "bars/ksBarMenuLayout.h"
+#include "bars/ksBarOwner.h"
 #include "bars/ksBarPopupMenu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -281,6 +283,12 @@ bool TksBarHooks::KeyEvent(QWidget *Target, QKeyEvent *Event)
         FSwallowKeyUp = false;
         return true;
     }
+
+    // F1 asks for the help of the item in question (the selected menu item, or the item under
+    // the pointer); elsewhere it goes on to the focused window.
+    if (press && key == Qt::Key_F1 && !(mods & ~Qt::KeypadModifier) && !Event->isAutoRepeat()
+        && ksBarHelpRequest(Target, QCursor::pos()))
+        return true;
 
     IksMenuModePresenter *presenter = Presenter();
     if (QWidget *menuControl = presenter ? presenter->MenuModeControl() : nullptr) {

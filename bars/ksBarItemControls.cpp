@@ -1,4 +1,5 @@
 #include "bars/ksBarItemControls.h"
+#include "bars/ksBarOwner.h"
 
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
@@ -55,7 +56,7 @@ struct BuiltInControls
         Factories().insert(QStringLiteral("TksBarComboControl"), Make<TksBarComboControl>());
         Factories().insert(QStringLiteral("TksBarSubItemControl"), Make<TksBarSubItemControl>());
         Factories().insert(QStringLiteral("TksBarContainerItemControl"), Make<TksBarContainerItemControl>());
-        Factories().insert(QStringLiteral("TSystemMenuSubItemControl"), Make<TksBarSubItemControl>());
+        Factories().insert(QStringLiteral("TSystemMenuSubItemControl"), SystemMenuSubItemControlFactory());
     }
 };
 const BuiltInControls builtInControls;

@@ -1183,6 +1183,11 @@ TSystemMenuSubItem::TSystemMenuSubItem(QObject *AOwner)
     : TCustomksBarSubItem(AOwner)
 { }
 
+void TCustomksBarSubItem::DoPopup()
+{
+    Fire(OnPopup, this);
+}
+
 // [SECTION] Container items
 
 TCustomksBarContainerItem::TCustomksBarContainerItem(QObject *AOwner)

@@ -495,6 +495,8 @@ public:
 
     TNotifyEvent OnDetaching, OnCloseUp, OnPopup;
     std::function<void(QObject *Sender, QPainter *Canvas, const QRect &R)> OnPaintBar;
+    // The menu is about to open: raises OnPopup (an item that builds its links overrides it).
+    virtual void DoPopup();
 
     bool CanClick() const override { return false; }
     void ManagerAssigned() override;
@@ -623,13 +625,31 @@ private:
     int FExpandedCount = 0;
 };
 
-// The system menu of an MDI child, merged into the main menu; its links are built by the
-// owner form integration.
+// The system menu of a maximized MDI child at the start of the frame's main menu (a temporary
+// item; ksBarOwner.cpp). Its control draws the child's small icon; its links are rebuilt from
+// the child's system menu each time the menu opens, as temporary items whose clicks trigger
+// the menu's actions.
 class TSystemMenuSubItem : public TCustomksBarSubItem
 {
     Q_OBJECT
 
 public:
     Q_INVOKABLE explicit TSystemMenuSubItem(QObject *AOwner = nullptr);
+    ~TSystemMenuSubItem() override;
     bool HiddenInCustomizing() const override { return true; }
+
+    QWidget *Window() const { return FWindow; }
+    void SetWindow(QWidget *Value) { FWindow = Value; }
+    // The window's small icon (16 x 16).
+    QPixmap WindowIcon() const;
+    // Rebuilds the links from the window's system menu, then raises OnPopup.
+    void DoPopup() override;
+    void RebuildLinks();
+    // A double-click on the icon: the menu's default command (close).
+    void ExecuteDefaultCommand();
+
+private:
+    void FreeGeneratedItems();
+    QPointer<QWidget> FWindow;
+    QList<QPointer<TksBarItem>> FGenerated; // the items the last opening made
 };

@@ -967,7 +967,7 @@ TksBarSubMenuControl *TksMenuSystem::OpenSubMenu(TksBarItemControl *Opener, bool
     if (auto *open = dynamic_cast<TksBarSubMenuControl *>(sub->ItemLinks()->BarControl()))
         CloseMenu(open);
     QPointer<TCustomksBarControl> guard(parent);
-    Fire(sub->OnPopup, sub);
+    sub->DoPopup();
     Fire(sub->OnClick, sub);
     if (!guard || !TksBarItemControl::IsLive(Opener))
         return nullptr;

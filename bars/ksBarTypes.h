@@ -47,6 +47,7 @@
 // after the current input event"), which a toolbar control should queue, not run.
 
 #include <QFlags>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -59,6 +60,7 @@ class TksBarItem;
 class TksBarItemLink;
 class TksBarItemLinks;
 class TksDockControl;
+class QWidget;
 
 namespace ksBar {
 Q_NAMESPACE
@@ -201,6 +203,7 @@ enum TksDockChange {
     dcRepaint, // colour or border changed
     dcBeginUpdate, // a LockUpdate batch started: stop redrawing
     dcEndUpdate, // the batch ended: redraw again (always followed by dcRearrange)
+    dcAlign, // a placed dock changed sides: its bars take the new side (inside a LockUpdate batch)
 };
 
 class IksBarItemControl
@@ -228,8 +231,13 @@ public:
     virtual void BeginUpdate() { }
     virtual void EndUpdate() { }
     virtual void ShowDocked(TksDockControl *, TksBarDockingStyle, const QPoint &) { }
+    // Places a floating window at a screen point; Show false leaves it hidden (the owner form
+    // is hidden or inactive: it shows with the form's activation).
     virtual void ShowFloating(const QPoint &, bool) { }
     virtual void PrepareForHiding() { }
+    // The top-level window of a floating toolbar (nullptr while docked): the owner form's
+    // integration hides, shows and moves it while the bar stays Visible.
+    virtual QWidget *FloatingWindowWidget() const { return nullptr; }
     // Toolbar (for a bar) or submenu control.
     virtual bool IsToolbar() const = 0;
     virtual TksBarDockingStyle DockingStyle() const { return dsNone; }
@@ -264,4 +272,6 @@ public:
     virtual bool CanShowCustomizingForm() const { return true; }
     // A change a form designer would save; runs only at design time.
     virtual void DesignerModified() { }
+    // The frame of a floating bar's window around its client (caption included).
+    virtual QMargins FloatingFrame(const TksBar *) const { return QMargins(4, 20, 4, 4); }
 };

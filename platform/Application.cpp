@@ -94,6 +94,18 @@ void TApplication::ShowException(const std::exception &E)
     MessageBox(own ? own->Message() : QString::fromLocal8Bit(E.what()), Title(), mtError, mbOK);
 }
 
+void TApplication::HelpContext(int Context)
+{
+    if (FHelpHandler && Context != 0)
+        FHelpHandler(hcTopic, Context, QPoint(), false);
+}
+
+void TApplication::HelpPopup(int Context, const QPoint &Pos, bool HasPos)
+{
+    if (FHelpHandler && Context != 0)
+        FHelpHandler(hcPopup, Context, Pos, HasPos);
+}
+
 TApplicationHost::TApplicationHost(int &argc, char **argv)
     : QApplication(argc, argv)
 { }

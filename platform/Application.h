@@ -4,6 +4,7 @@
 // SetMessageBoxHandler so that nothing waits for a person.
 
 #include <QApplication>
+#include <QPoint>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -54,10 +55,21 @@ public:
     void SetMessageBoxHandler(TMessageBoxHandler Handler) { FMessageBoxHandler = std::move(Handler); }
     TExceptionHandler OnException;
 
+    // Help by context number: the topic, or a popup of the topic at a screen point (HasPos
+    // false: wherever the help system likes). There is no help system on this desktop: a
+    // program that has one installs a handler; without one the requests do nothing.
+    enum THelpCommand { hcTopic, hcPopup };
+    using THelpHandler
+        = std::function<void(THelpCommand Command, int Context, const QPoint &Pos, bool HasPos)>;
+    void SetHelpHandler(THelpHandler Handler) { FHelpHandler = std::move(Handler); }
+    void HelpContext(int Context);
+    void HelpPopup(int Context, const QPoint &Pos, bool HasPos);
+
 private:
     TApplication() = default;
     QString FTitle;
     TMessageBoxHandler FMessageBoxHandler;
+    THelpHandler FHelpHandler;
 };
 
 inline TApplication &Application()

@@ -588,7 +588,9 @@ void tst_TksBarControl::mdiButtonsOfAMaximizedChild()
     QCOMPARE(restore.left(), min.right() + 1);
     QCOMPARE(close.left(), restore.right() + 3);
     QCOMPARE(close.right(), c->MarkRect().left() - 1);
-    QCOMPARE(c->MaxClientLength(dsTop), plain + 3 * TksBarControl::SysButtonWidth + 2);
+    // The maximized child's system menu leads the menu (its icon, 16 pixels and a margin).
+    QVERIFY(qobject_cast<TSystemMenuSubItem *>(f.bar->ItemLinks()->Items(0)->Item()));
+    QCOMPARE(c->MaxClientLength(dsTop), plain + (16 + 4) + 3 * TksBarControl::SysButtonWidth + 2);
     // The glyphs are drawn: dark pixels inside each button.
     const QImage image = c->grab().toImage();
     for (const QRect &r : {min, restore, close}) {
