@@ -424,6 +424,10 @@ void TksBar::ShowControl()
         // child of an active frame) or customizing; otherwise the form's activation shows it.
         QWidget *form = manager ? manager->OwnerForm() : nullptr;
         bool active = form && form->isActiveWindow();
+        // One of the form's own tool windows (a floating bar) is active for the form.
+        for (QWidget *w = QApplication::activeWindow(); form && !active && w && w->windowType() == Qt::Tool;
+             w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+            active = w->parentWidget() && w->parentWidget()->window() == form->window();
         if (active)
             for (QWidget *w = form->parentWidget(); w; w = w->parentWidget())
                 if (auto *child = qobject_cast<QMdiSubWindow *>(w)) {

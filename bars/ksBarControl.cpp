@@ -1419,7 +1419,8 @@ QRect TksBarControl::EditSizingRect() const
 // [SECTION] TksBarFloatingWindow
 
 TksBarFloatingWindow::TksBarFloatingWindow(TksBarControl *AControl, QWidget *AOwnerForm)
-    : QWidget(AOwnerForm, Qt::Tool | Qt::FramelessWindowHint)
+    // A bar window never takes the activation from its form (nor the focus from its editor).
+    : QWidget(AOwnerForm, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , FControl(AControl)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);

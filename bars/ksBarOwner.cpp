@@ -36,6 +36,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -151,6 +152,15 @@ void TksBarManager::WatchOwnerForm()
             if (IksBarControl *control = FBars->Items(i)->Control())
                 control->ClearSelection();
     });
+    // The form may have handed the activation to one of its floating bars: a window taking it
+    // from there takes it from the form.
+    connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow *Focus) {
+        QWidget *active = QApplication::activeWindow();
+        if (!Focus || !active || !FOwnerForm || IsDestroying() || IsDesigning())
+            return;
+        if (active != FOwnerForm->window() && !IsOwnFloatingWindow(active))
+            ShowFloatingBars(false, active);
+    });
     const auto watchScreen = [this](QScreen *Screen) {
         connect(Screen, &QScreen::availableGeometryChanged, this, &TksBarManager::KeepBarsOnScreen);
         connect(Screen, &QScreen::geometryChanged, this, &TksBarManager::KeepBarsOnScreen);
@@ -221,6 +231,9 @@ void TksBarManager::HandleOwnerMessage(QEvent *Event)
         ShowFloatingBars(false, nullptr);
         break;
     case QEvent::Show:
+        // A form shown again while it is still the active window gets no activation.
+        if (!IsDesigning() && FOwnerForm->isActiveWindow())
+            ShowFloatingBars(true, nullptr);
         if (!FMdiArea)
             AttachMdiArea(FOwnerForm->findChild<QMdiArea *>());
         if (FIsCustomizing && FCustomizingForm && !FCustomizingForm->isVisible())

@@ -65,6 +65,7 @@ private slots:
     void docksFollowTheirRows();
     void notDockingKeepsABarOutOfADock();
     void dragFromDockToFloatAndBack();
+    void aDragCarriesOnInTheFloatingWindowUntilTheRelease();
     void ctrlKeepsTheBarFloating();
     void escapeKeepsTheLastPosition();
     void doubleClickTogglesDocking();
@@ -293,6 +294,38 @@ void tst_TksBarControl::dragFromDockToFloatAndBack()
     QCOMPARE(bar->DockingStyle(), dsTop);
     QVERIFY(!window->isVisible());
     QCOMPARE(Form::Control(bar), c);
+}
+
+void tst_TksBarControl::aDragCarriesOnInTheFloatingWindowUntilTheRelease()
+{
+    // Input through the form's window, as the platform delivers it: Qt picks the receiver of
+    // every move, so a drag must not depend on the widget the button went down on (that one
+    // changes windows when the bar floats).
+    Form f(bmsEnhanced, 600);
+    f.presentation->CtrlDown = [] { return false; };
+    f.form->activateWindow();
+    TksBar *bar = f.AddBar("Tools", 3);
+    TksBarControl *c = Form::Control(bar);
+    QWindow *window = f.form->windowHandle();
+    QVERIFY(window);
+    QTest::mousePress(window, Qt::LeftButton, {}, c->mapTo(f.form.get(), GripPoint(c)));
+    QVERIFY(f.presentation->IsDragging());
+    QTest::mouseMove(window, QPoint(300, 200));
+    QCOMPARE(c->DockingStyle(), dsNone);
+    TksBarFloatingWindow *floating = c->FloatingWindow();
+    const QPoint first = floating->pos();
+    // The moves after the bar floated still drag it: the window follows the pointer.
+    QTest::mouseMove(window, QPoint(420, 290));
+    QCOMPARE(floating->pos(), first + QPoint(120, 90));
+    QTest::mouseMove(window, QPoint(450, 330));
+    QCOMPARE(floating->pos(), first + QPoint(150, 130));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(450, 330));
+    QVERIFY(!f.presentation->IsDragging());
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QPoint(bar->FloatLeft(), bar->FloatTop()), first + QPoint(150, 130));
+    // Moves after the release do not drag.
+    QTest::mouseMove(window, QPoint(100, 300));
+    QCOMPARE(floating->pos(), first + QPoint(150, 130));
 }
 
 void tst_TksBarControl::ctrlKeepsTheBarFloating()
