@@ -123,14 +123,6 @@ bool IsFormWindow(const QWidget *Window)
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet;
 }
 
-QMdiSubWindow *MdiSubWindowOf(const QWidget *Form)
-{
-    for (QWidget *w = Form ? Form->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
-            return sub;
-    return nullptr;
-}
-
 } // namespace
 
 // [SECTION] Watching the owner form
