@@ -7,36 +7,16 @@
 // date and written again, so a text that is not a date becomes empty.
 
 #include "baritems/ksBarCalendar.h"
+#include "baritems/ksBarDateText.h"
 #include "bars/ksBarItemControls.h"
 #include "bars/ksBarItems.h"
 
 #include <QDate>
 #include <QDialog>
-#include <QLocale>
 #include <QPointer>
 
 class QLineEdit;
 class QPushButton;
-
-namespace ksBarDate {
-
-// Dates as the suite counts them: days since 30 December 1899. The null date marks no date.
-constexpr double NullDate = -700000;
-double FromQDate(const QDate &Date);
-QDate ToQDate(double Value);
-
-// The user's short date with a four-digit year (a two-digit one would lose the century on
-// the way back).
-QString ShortDateFormat(const QLocale &Locale = QLocale());
-// "ddd " and the short date; an empty text for an invalid date.
-QString DateToText(const QDate &Date, const QLocale &Locale = QLocale());
-// Reads a text written by DateToText or typed by the user: a leading day name up to the first
-// space is skipped, dots count as separators, and day, month and year are taken in the order of
-// the locale's short date (a month may be given by name, a missing year is this year). Gives
-// an invalid date when the text is not a date.
-QDate TextToDate(const QString &Text, const QLocale &Locale = QLocale());
-
-} // namespace ksBarDate
 
 class TksBarDateCombo : public TCustomksBarCombo
 {

@@ -63,7 +63,7 @@ void tst_TksBarDateCombo::textRoundTrip_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QDate>("date");
-    for (const char *locale : {"en_US", "de_DE", "fr_FR", "ja_JP", "ko_KR", "nl_NL", "C"})
+    for (const char *locale : {"en_US", "de_DE", "fr_FR", "ja_JP", "ko_KR", "nl_NL", "ar_EG", "C"})
         for (const QDate &date :
             {QDate(2024, 1, 15), QDate(2000, 2, 29), QDate(1999, 12, 31), QDate(1905, 7, 4)})
             QTest::addRow("%s %s", locale, qPrintable(date.toString(Qt::ISODate)))
