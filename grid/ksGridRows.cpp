@@ -208,14 +208,14 @@ TksGridKey TksGridValueReader::Key(int Index)
             return k;
         k.Rank = 1;
         quint8 folded[16] = {};
-        quint32 tie = 0;
+        quint16 tie = 0;
         const qsizetype m = std::min<qsizetype>(n, 16);
         for (qsizetype i = 0; i < m; ++i) {
             const quint8 c = quint8(v[i]);
             folded[i] = FoldLatin1(c);
             // Where two values differ only by case, the capital sorts first.
             if (folded[i] == c)
-                tie |= quint32(1) << (15 - i);
+                tie |= quint16(1u << (15 - i));
         }
         k.High = qFromBigEndian<quint64>(folded);
         k.Low = qFromBigEndian<quint64>(folded + 8);
@@ -266,18 +266,38 @@ TksGridKey TksGridValueReader::Key(int Index)
         case kBcd: {
             TBcd b;
             std::memcpy(&b, buffer, sizeof b);
-            int128 v;
-            int places;
-            if (BcdToInt128(b, v, places) && places <= 18 && b.Precision - places <= 19) {
-                for (int i = places; i < 18; ++i)
-                    v *= 10;
-                const auto u = (unsigned __int128)v ^ ((unsigned __int128)1 << 127);
-                k.High = quint64(u >> 64);
-                k.Low = quint64(u);
-            } else {
-                k.High = DoubleKey(BcdToDouble(b));
-                k.Exact = false;
+            // The value times 10^18 in 128 bits. Places past the 18th are cut off and values
+            // beyond the range held at its ends; either makes the key inexact, with the cut
+            // value keyed so that the order of keys stays the order of values.
+            if (!IsValidBcd(b)) {
+                k.Rank = 0;
+                return k;
             }
+            constexpr int128 limit = int128(1) << 120;
+            const int places = b.SignSpecialPlaces & 0x3F;
+            int128 v = 0;
+            bool cut = false;
+            for (int i = 0; i < b.Precision; ++i) {
+                const uint8_t byte = b.Fraction[i / 2];
+                const int digit = (i % 2) ? (byte & 0x0F) : (byte >> 4);
+                if (b.Precision - 1 - i - places + 18 < 0) {
+                    cut = cut || digit != 0;
+                    continue;
+                }
+                v = v > limit / 10 ? limit : v * 10 + digit;
+            }
+            for (int i = places; i < 18; ++i)
+                v = v > limit / 10 ? limit : v * 10;
+            if (v >= limit) {
+                v = limit;
+                cut = true;
+            }
+            k.Exact = !cut;
+            if (b.SignSpecialPlaces & 0x80)
+                v = cut ? -v - 1 : -v;
+            const auto u = (unsigned __int128)v ^ ((unsigned __int128)1 << 127);
+            k.High = quint64(u >> 64);
+            k.Low = quint64(u);
             break;
         }
         default:
@@ -326,20 +346,8 @@ int TksGridValueReader::Compare(int A, int B)
 {
     switch (FKind) {
     case kString: {
-        Read(A);
-        const QByteArrayView a = FField->AsRawString();
-        Read(B);
-        const QByteArrayView b = FField->AsRawString();
-        const qsizetype n = std::min(a.size(), b.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            const quint8 x = FoldLatin1(quint8(a[i])), y = FoldLatin1(quint8(b[i]));
-            if (x != y)
-                return x < y ? -1 : 1;
-        }
-        if (a.size() != b.size())
-            return a.size() < b.size() ? -1 : 1;
-        const int c = n ? std::memcmp(a.data(), b.data(), size_t(n)) : 0;
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        const QByteArrayView a = RawString(A);
+        return CompareStrings(a, RawString(B));
     }
     case kBcd: {
         uint8_t x[64], y[64];
@@ -383,21 +391,18 @@ int TksGridValueReader::Compare(int A, int B)
     }
 }
 
-int TksGridValueReader::CompareKeys(const TksGridKey &A, const TksGridKey &B)
+int TksGridValueReader::CompareStrings(QByteArrayView A, QByteArrayView B)
 {
-    if (A.Rank != B.Rank)
-        return A.Rank < B.Rank ? -1 : 1;
-    if (A.Rank == 0)
-        return 0;
-    if (A.High != B.High)
-        return A.High < B.High ? -1 : 1;
-    if (A.Low != B.Low)
-        return A.Low < B.Low ? -1 : 1;
-    // The case of the first characters only decides between whole values: longer values
-    // may differ further on, ignoring case, which comes first.
-    if (A.Exact && B.Exact)
-        return A.Tie != B.Tie ? (A.Tie < B.Tie ? -1 : 1) : 0;
-    return Compare(A.Position, B.Position);
+    const qsizetype n = std::min(A.size(), B.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const quint8 x = FoldLatin1(quint8(A[i])), y = FoldLatin1(quint8(B[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (A.size() != B.size())
+        return A.size() < B.size() ? -1 : 1;
+    const int c = n ? std::memcmp(A.data(), B.data(), size_t(n)) : 0;
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 // [SECTION] Ordering and grouping
@@ -438,13 +443,134 @@ std::vector<int> TksGridOrder::NodesAt(int Position) const
 
 namespace {
 
+// The order of keys alone. Of two values with the same prefix, one the key holds whole comes
+// first (a string of at most 16 characters is shorter; a decimal cut to the key is larger);
+// keys holding whole values go by the case of their characters; the rest stay equal here.
+inline int KeyOrder(const TksGridKey &A, const TksGridKey &B)
+{
+    if (A.Rank != B.Rank)
+        return A.Rank < B.Rank ? -1 : 1;
+    if (A.High != B.High)
+        return A.High < B.High ? -1 : 1;
+    if (A.Low != B.Low)
+        return A.Low < B.Low ? -1 : 1;
+    if (A.Exact != B.Exact)
+        return A.Exact ? -1 : 1;
+    if (A.Exact && A.Tie != B.Tie)
+        return A.Tie < B.Tie ? -1 : 1;
+    return 0;
+}
+
+template<class It, class Order> void SortKeys(It First, It Last, bool Descending, Order &&Compare)
+{
+    if (Descending)
+        std::sort(First, Last, [&](const TksGridKey &a, const TksGridKey &b) {
+            const int c = Compare(b, a);
+            return c != 0 ? c < 0 : a.Position < b.Position;
+        });
+    else
+        std::sort(First, Last, [&](const TksGridKey &a, const TksGridKey &b) {
+            const int c = Compare(a, b);
+            return c != 0 ? c < 0 : a.Position < b.Position;
+        });
+}
+
+// Columns that group rows (states, payment types, names from a short list) hold few distinct
+// values: their records are dealt into one bucket per value, in the order they came, and the
+// buckets put in order. Gives up (false) on more than a few thousand values, or on keys that
+// do not hold their whole values.
+bool BucketSort(const std::vector<TksGridKey> &Keys, bool Descending, int *Records,
+    std::vector<std::pair<int, int>> &Runs)
+{
+    constexpr size_t MaxValues = 4096, Slots = 8192;
+    if (Keys.size() < 64)
+        return false;
+    struct TSlot
+    {
+        TksGridKey Key;
+        int Value = -1;
+    };
+    std::vector<TSlot> table(Slots);
+    std::vector<TksGridKey> values;
+    std::vector<quint16> valueOf(Keys.size());
+    auto same = [](const TksGridKey &a, const TksGridKey &b) {
+        return a.Rank == b.Rank && a.High == b.High && a.Low == b.Low && a.Tie == b.Tie;
+    };
+    for (size_t i = 0; i < Keys.size(); ++i) {
+        const TksGridKey &k = Keys[i];
+        if (!k.Exact)
+            return false;
+        quint64 h = k.High * 0x9E3779B97F4A7C15ull ^ (k.Low + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (quint64(k.Tie) << 8 | k.Rank) * 0x165667B19E3779F9ull;
+        size_t slot = size_t(h >> 51) & (Slots - 1);
+        while (table[slot].Value >= 0 && !same(table[slot].Key, k))
+            slot = (slot + 1) & (Slots - 1);
+        if (table[slot].Value < 0) {
+            if (values.size() == MaxValues)
+                return false;
+            table[slot].Key = k;
+            table[slot].Value = int(values.size());
+            values.push_back(k);
+        }
+        valueOf[i] = quint16(table[slot].Value);
+    }
+    // The values in order, then each bucket's start.
+    std::vector<int> order(values.size());
+    for (size_t v = 0; v < order.size(); ++v)
+        order[v] = int(v);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = KeyOrder(values[size_t(a)], values[size_t(b)]);
+        return Descending ? c > 0 : c < 0;
+    });
+    std::vector<int> start(values.size() + 1, 0), rank(values.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        rank[size_t(order[r])] = int(r);
+    for (quint16 v : valueOf)
+        ++start[size_t(rank[v]) + 1];
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    for (size_t r = 0; r + 1 < start.size(); ++r)
+        Runs.emplace_back(start[r], start[r + 1]);
+    for (size_t i = 0; i < Keys.size(); ++i)
+        Records[start[size_t(rank[valueOf[i]])]++] = Keys[i].Position;
+    return true;
+}
+
+// Orders a run of keys that share their prefix by the whole values. Strings are taken from
+// their records once and compared in place.
+void SortRun(TksGridValueReader &Reader, std::vector<TksGridKey>::iterator First,
+    std::vector<TksGridKey>::iterator Last, bool Descending)
+{
+    if (!Reader.IsString()) {
+        SortKeys(First, Last, Descending,
+            [&](const TksGridKey &a, const TksGridKey &b) { return Reader.Compare(a.Position, b.Position); });
+        return;
+    }
+    struct TValue
+    {
+        QByteArrayView Text;
+        TksGridKey Key;
+    };
+    std::vector<TValue> values;
+    values.reserve(size_t(Last - First));
+    for (auto it = First; it != Last; ++it)
+        values.push_back({Reader.RawString(it->Position), *it});
+    auto less = [&](const TValue &a, const TValue &b) {
+        const int c = Descending ? TksGridValueReader::CompareStrings(b.Text, a.Text)
+                                 : TksGridValueReader::CompareStrings(a.Text, b.Text);
+        return c != 0 ? c < 0 : a.Key.Position < b.Key.Position;
+    };
+    std::sort(values.begin(), values.end(), less);
+    for (const TValue &v : values)
+        *First++ = v.Key;
+}
+
 struct TOrderBuilder
 {
     TksGridOrder &Order;
     QList<TksGridSortKey> Keys;
     std::vector<TksGridValueReader> Readers;
     int GroupLevels;
-    std::vector<TksGridKey> Scratch;
 
     void Sort(int Begin, int End, int Level, int Parent)
     {
@@ -455,21 +581,40 @@ struct TOrderBuilder
             return;
         TksGridValueReader &reader = Readers[size_t(Level)];
         const bool descending = Keys[Level].Descending;
-        std::vector<TksGridKey> keys(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            keys[size_t(i)] = reader.Key(Order.Records[size_t(Begin + i)]);
-        std::sort(keys.begin(), keys.end(), [&](const TksGridKey &a, const TksGridKey &b) {
-            int c = reader.CompareKeys(a, b);
-            if (descending)
-                c = -c;
-            return c != 0 ? c < 0 : a.Position < b.Position;
-        });
-        for (int i = 0; i < n; ++i)
-            Order.Records[size_t(Begin + i)] = keys[size_t(i)].Position;
-        for (int i = 0; i < n;) {
-            int j = i + 1;
-            while (j < n && reader.CompareKeys(keys[size_t(j - 1)], keys[size_t(j)]) == 0)
-                ++j;
+        // Runs of equal values, as [first, end) offsets into the range.
+        std::vector<std::pair<int, int>> runs;
+        {
+            std::vector<TksGridKey> keys(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                keys[size_t(i)] = reader.Key(Order.Records[size_t(Begin + i)]);
+            int *records = Order.Records.data() + Begin;
+            if (!BucketSort(keys, descending, records, runs)) {
+                // By the keys alone, without reading a record: equal values keep the order
+                // they came in (their positions rise within a run). Keys that could not hold
+                // their whole values are put in order afterwards, run by run.
+                SortKeys(keys.begin(), keys.end(), descending,
+                    [](const TksGridKey &a, const TksGridKey &b) { return KeyOrder(a, b); });
+                for (size_t i = 0; i < keys.size();) {
+                    size_t j = i + 1;
+                    if (!keys[i].Exact)
+                        while (j < keys.size() && KeyOrder(keys[j - 1], keys[j]) == 0)
+                            ++j;
+                    if (j - i > 1)
+                        SortRun(reader, keys.begin() + qsizetype(i), keys.begin() + qsizetype(j), descending);
+                    i = j;
+                }
+                for (int i = 0; i < n; ++i)
+                    records[i] = keys[size_t(i)].Position;
+                for (int i = 0; i < n;) {
+                    int j = i + 1;
+                    while (j < n && reader.CompareKeys(keys[size_t(j - 1)], keys[size_t(j)]) == 0)
+                        ++j;
+                    runs.emplace_back(i, j);
+                    i = j;
+                }
+            }
+        }
+        for (const auto &[i, j] : runs) {
             if (Level < GroupLevels) {
                 const int node = int(Order.Nodes.size());
                 TksGridGroupNode g;
@@ -486,7 +631,6 @@ struct TOrderBuilder
             } else if (j - i > 1) {
                 Sort(Begin + i, Begin + j, Level + 1, -1);
             }
-            i = j;
         }
     }
 };
@@ -517,7 +661,7 @@ TksGridOrder BuildGridOrder(TDataSet *DataSet, const QList<TksGridSortKey> &Grou
             order.Records.push_back(i);
         }
         order.RecordCount = int(order.Records.size());
-        TOrderBuilder builder {order, GroupKeys + SortKeys, {}, int(GroupKeys.size()), {}};
+        TOrderBuilder builder {order, GroupKeys + SortKeys, {}, int(GroupKeys.size())};
         for (const TksGridSortKey &k : std::as_const(builder.Keys))
             builder.Readers.emplace_back(k.Field);
         builder.Sort(0, order.RecordCount, 0, -1);

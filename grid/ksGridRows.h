@@ -28,11 +28,12 @@
 struct TksGridKey
 {
     quint64 High = 0, Low = 0;
-    quint32 Tie = 0;
     qint32 Position = 0;
+    quint16 Tie = 0;
     quint8 Rank = 0; // 0 for null, which sorts first
     bool Exact = true; // equal exact keys are equal values
 };
+static_assert(sizeof(TksGridKey) == 24, "a million keys sort in 24 MB");
 
 class TksGridValueReader
 {
@@ -45,8 +46,32 @@ public:
     // Full comparison of two records' values: -1, 0, 1.
     int Compare(int A, int B);
     // Compares keys, and the records behind them where the keys cannot decide.
-    int CompareKeys(const TksGridKey &A, const TksGridKey &B);
+    int CompareKeys(const TksGridKey &A, const TksGridKey &B)
+    {
+        if (A.Rank != B.Rank)
+            return A.Rank < B.Rank ? -1 : 1;
+        if (A.High != B.High)
+            return A.High < B.High ? -1 : 1;
+        if (A.Low != B.Low)
+            return A.Low < B.Low ? -1 : 1;
+        if (A.Rank == 0)
+            return 0;
+        // The case of the first characters only decides between whole values: longer values
+        // may differ further on, ignoring case, which comes first.
+        if (A.Exact && B.Exact)
+            return A.Tie != B.Tie ? (A.Tie < B.Tie ? -1 : 1) : 0;
+        return Compare(A.Position, B.Position);
+    }
     bool IsNull(int Index);
+    // 8-bit strings: the value of a record as the record holds it, for comparing many
+    // records' values without reading each record again.
+    bool IsString() const { return FKind == kString; }
+    QByteArrayView RawString(int Index)
+    {
+        Read(Index);
+        return FField->AsRawString();
+    }
+    static int CompareStrings(QByteArrayView A, QByteArrayView B);
 
 private:
     enum TKind { kString, kWide, kInteger, kFloat, kBcd, kDate, kTime, kBoolean, kVariant };

@@ -60,6 +60,36 @@ private slots:
         QCOMPARE(s.Sales.ReadRecord(), -1);
     }
 
+    void manyRecordsOfFewValues_data()
+    {
+        QTest::addColumn<bool>("descending");
+        QTest::newRow("ascending") << false;
+        QTest::newRow("descending") << true;
+    }
+
+    void manyRecordsOfFewValues()
+    {
+        // Enough records of a few values to deal them into buckets: every value together, in
+        // order, each value's records in their record order.
+        QFETCH(bool, descending);
+        TGridSales s;
+        const char *states[] = {"NY", "ca", "CA", "IL", "GA"};
+        for (int i = 0; i < 300; ++i)
+            s.Add({"X", "Y", states[(i * 7) % 5], "1", 1, {}});
+        TField *state = s.Sales.FieldByName("State");
+        const TksGridOrder order = BuildGridOrder(&s.Sales, {}, {{state, descending}});
+        QCOMPARE(order.RecordCount, 300);
+        const QStringList texts = Column(s, order, "State");
+        const QStringList ascending {"CA", "ca", "GA", "IL", "NY"};
+        for (int p = 1; p < 300; ++p) {
+            const int a = int(ascending.indexOf(texts[p - 1])), b = int(ascending.indexOf(texts[p]));
+            QVERIFY(descending ? a >= b : a <= b);
+            if (a == b)
+                QVERIFY(order.RecordAt(p - 1) < order.RecordAt(p));
+        }
+        QCOMPARE(texts.first(), descending ? QStringLiteral("NY") : QStringLiteral("CA"));
+    }
+
     void longStringsTieOnFullValue()
     {
         // Values sharing their first 16 characters are told apart by reading the records.
@@ -70,6 +100,48 @@ private slots:
         const TksGridOrder order = BuildGridOrder(&s.Sales, {}, {{s.Sales.FieldByName("FirstName"), false}});
         QCOMPARE(Column(s, order, "FirstName"),
             QStringList({"Maximilianus Augustus A", "maximilianus augustus b", "Maximilianus Augustus Z"}));
+    }
+
+    void longStringsWithDuplicatesAndCase()
+    {
+        // Many values share their first 16 characters; equal ones keep their record order.
+        TGridSales s;
+        const char *names[] = {"Homestead Clock Radio", "homestead clock radio", "Homestead Clock",
+            "Homestead Clock Radio", "Homestead Clock Radiogram", "HOMESTEAD CLOCK RADIO", "Homestead"};
+        for (const char *n : names)
+            s.Add({n, "X", "AA", "1", 1, {}});
+        const TksGridOrder order = BuildGridOrder(&s.Sales, {}, {{s.Sales.FieldByName("FirstName"), false}});
+        QCOMPARE(Column(s, order, "FirstName"),
+            QStringList({"Homestead", "Homestead Clock", "HOMESTEAD CLOCK RADIO", "Homestead Clock Radio",
+                "Homestead Clock Radio", "homestead clock radio", "Homestead Clock Radiogram"}));
+        QCOMPARE(order.RecordAt(3), 0);
+        QCOMPARE(order.RecordAt(4), 3);
+    }
+
+    void decimalsBeyondTheKey()
+    {
+        // Decimals with more places than the key keeps, or larger than it holds, still sort
+        // by their values.
+        TksMemData data;
+        auto *f = static_cast<TBCDField *>(TGridSales::AddField(&data, ftBCD, "V", 30));
+        f->SetPrecision(60);
+        data.Open();
+        const QStringList values {"0.000000000000000000002", "-0.000000000000000000001", "0",
+            "123456789012345678901234567", "-123456789012345678901234567", "0.000000000000000000001", "1",
+            "-0.000000000000000000002", "-1"};
+        for (const QString &v : values) {
+            data.Append();
+            f->SetAsString(v);
+            data.Post();
+        }
+        const TksGridOrder order = BuildGridOrder(&data, {}, {{f, false}});
+        QStringList sorted;
+        for (int p = 0; p < order.RecordCount; ++p)
+            WithReadRecord(&data, order.RecordAt(p), [&] { sorted << f->AsString(); });
+        QCOMPARE(sorted,
+            QStringList({"-123456789012345678901234567", "-1", "-0.000000000000000000002",
+                "-0.000000000000000000001", "0", "0.000000000000000000001", "0.000000000000000000002", "1",
+                "123456789012345678901234567"}));
     }
 
     void groupsOverTheOrder()
