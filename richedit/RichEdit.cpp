@@ -17,6 +17,7 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
+#include <memory>
 
 namespace {
 
@@ -353,6 +354,31 @@ TRichEdit::TRichEdit(QWidget *AParent)
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichEdit::SelectionMoved);
     connect(this, &QTextEdit::selectionChanged, this, &TRichEdit::SelectionMoved);
+    FollowDocument();
+}
+
+void TRichEdit::FollowDocument()
+{
+    // Lines are counted once and kept: a change forgets the blocks from the changed one on, a
+    // new layout (another width, another font) all of them.
+    QTextDocument *doc = document();
+    connect(doc, &QTextDocument::contentsChange, this,
+        [this, doc](int Position, int, int) { ForgetLines(doc->findBlock(Position).blockNumber()); });
+    connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        [this] { ForgetLines(0); });
+}
+
+void TRichEdit::resizeEvent(QResizeEvent *Event)
+{
+    QTextEdit::resizeEvent(Event);
+    ForgetLines(0);
+}
+
+void TRichEdit::changeEvent(QEvent *Event)
+{
+    QTextEdit::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        ForgetLines(0);
 }
 
 TRichEdit::~TRichEdit() = default;
@@ -375,6 +401,7 @@ bool TRichEdit::WordWrap() const
 void TRichEdit::SetWordWrap(bool Value)
 {
     setLineWrapMode(Value ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    ForgetLines(0);
 }
 
 void TRichEdit::SetScrollBars(TScrollStyle Value)
@@ -455,8 +482,7 @@ int TRichEdit::FindText(const QString &SearchStr, int StartPos, int Length, TSea
     if (SearchStr.isEmpty())
         return -1;
     const QString &text = RawText();
-    // The final paragraph end is not text.
-    const int size = std::max(0, int(text.size()) - 1);
+    const int size = std::min(int(text.size()), TextLength());
     const int start = std::clamp(StartPos, 0, size);
     const int end = Length < 0 ? size : int(std::clamp<qint64>(qint64(start) + Length, start, size));
     const Qt::CaseSensitivity cs = Options & stMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -473,39 +499,53 @@ int TRichEdit::FindText(const QString &SearchStr, int StartPos, int Length, TSea
     return -1;
 }
 
-void TRichEdit::EnsureLaidOut(int Pos) const
+void TRichEdit::ForgetLines(int FromBlock) const
 {
-    // The document is laid out lazily; asking for a block's rectangle lays it out, and every
-    // block before it, so that the blocks' line numbers are right up to there.
-    const QTextBlock block = document()->findBlock(Pos);
-    if (block.isValid())
-        document()->documentLayout()->blockBoundingRect(block);
+    if (FromBlock < int(FLineStarts.size())) {
+        FNextLine = FLineStarts[size_t(std::max(0, FromBlock))];
+        FLineStarts.resize(size_t(std::max(0, FromBlock)));
+    }
+}
+
+void TRichEdit::CountLines(int UpToBlock) const
+{
+    if (UpToBlock < int(FLineStarts.size()))
+        return;
+    // The document is laid out lazily; asking for a block's rectangle lays out it and every
+    // block before it.
+    QTextDocument *doc = document();
+    const QTextBlock target = doc->findBlockByNumber(UpToBlock);
+    if (target.isValid())
+        doc->documentLayout()->blockBoundingRect(target);
+    if (FLineStarts.empty())
+        FNextLine = 0;
+    for (QTextBlock b = doc->findBlockByNumber(int(FLineStarts.size()));
+         b.isValid() && b.blockNumber() <= UpToBlock; b = b.next()) {
+        FLineStarts.push_back(FNextLine);
+        const QTextLayout *layout = b.layout();
+        FNextLine += std::max(1, layout ? layout->lineCount() : 1);
+    }
 }
 
 int TRichEdit::LineFromChar(int Pos) const
 {
     const int pos = std::clamp(Pos, 0, TextLength());
-    EnsureLaidOut(pos);
     const QTextBlock block = document()->findBlock(pos);
     if (!block.isValid())
         return 0;
-    int line = block.firstLineNumber();
+    CountLines(block.blockNumber());
+    int line = FLineStarts[size_t(block.blockNumber())];
     if (const QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0) {
         const QTextLine textLine = layout->lineForTextPosition(pos - block.position());
-        if (textLine.isValid())
-            line += textLine.lineNumber();
-        else
-            line += layout->lineCount() - 1;
+        line += textLine.isValid() ? textLine.lineNumber() : layout->lineCount() - 1;
     }
     return line;
 }
 
 int TRichEdit::LineCount() const
 {
-    EnsureLaidOut(TextLength());
-    const QTextBlock last = document()->lastBlock();
-    const QTextLayout *layout = last.layout();
-    return last.firstLineNumber() + std::max(1, layout ? layout->lineCount() : 1);
+    CountLines(document()->blockCount() - 1);
+    return FNextLine;
 }
 
 int TRichEdit::LineIndex(int Line) const
@@ -514,11 +554,14 @@ int TRichEdit::LineIndex(int Line) const
         Line = LineFromChar(SelStart());
     if (Line >= LineCount())
         return -1;
-    const QTextBlock block = document()->findBlockByLineNumber(Line);
+    // The last block whose first line is at or before Line.
+    const auto after = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), Line);
+    const int number = int(after - FLineStarts.begin()) - 1;
+    const QTextBlock block = document()->findBlockByNumber(number);
     if (!block.isValid())
         return -1;
     const QTextLayout *layout = block.layout();
-    const int inBlock = Line - block.firstLineNumber();
+    const int inBlock = Line - FLineStarts[size_t(number)];
     if (layout && inBlock > 0 && inBlock < layout->lineCount())
         return block.position() + layout->lineAt(inBlock).textStart();
     return block.position();
@@ -625,7 +668,13 @@ bool TRichEdit::canInsertFromMimeData(const QMimeData *Source) const
 
 QMimeData *TRichEdit::createMimeDataFromSelection() const
 {
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    // QTextEdit's own mime data lists a fixed set of formats, so ours carries its text, its
+    // HTML and the RTF.
+    std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
+    auto *data = new QMimeData;
+    data->setText(base->text());
+    if (base->hasHtml())
+        data->setHtml(base->html());
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
         QTextDocument selection;

@@ -22,6 +22,7 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 #include <functional>
+#include <vector>
 
 namespace ksRichEdit {
 Q_NAMESPACE
@@ -224,6 +225,8 @@ protected:
     bool canInsertFromMimeData(const QMimeData *Source) const override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *Source) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
 
 private:
     friend class TTextAttributes;
@@ -233,7 +236,10 @@ private:
     bool CanChange(int StartPos, int EndPos);
     void SelectionMoved();
     const QString &RawText() const;
-    void EnsureLaidOut(int Pos) const;
+    void FollowDocument();
+    // The first line of each block, counted as far as asked.
+    void CountLines(int UpToBlock) const;
+    void ForgetLines(int FromBlock) const;
 
     TTextAttributes *FSelAttributes;
     TTextAttributes *FDefAttributes;
@@ -244,4 +250,6 @@ private:
     int FLastSelStart = -1, FLastSelLength = -1;
     mutable QString FRawText;
     mutable bool FRawTextValid = false;
+    mutable std::vector<int> FLineStarts;
+    mutable int FNextLine = 0; // the first line after the blocks counted
 };
