@@ -597,6 +597,9 @@ private:
     void EndRow();
     void OpenTable();
     void CloseTable();
+    void AppendRow();
+    void AppendColumns(int Count);
+    void ClearCellFormats(int FirstRow, int FirstColumn);
     void MoveToCell();
     void InsertPicture();
     QTextCharFormat FormatOf(const TCharState &Key);
@@ -1029,8 +1032,10 @@ void TReader::Characters(QStringView Text)
             FFontName.append(Text.left(kMaxFontName - FFontName.size()));
         break;
     case dFieldInst:
-        if (FFieldInstruction.size() < kMaxFieldInstruction)
-            FFieldInstruction.append(Text.left(kMaxFieldInstruction - FFieldInstruction.size()));
+        // Control characters are no part of an instruction (nor of the address it names).
+        for (QChar c : Text)
+            if (c.unicode() >= 0x20 && FFieldInstruction.size() < kMaxFieldInstruction)
+                FFieldInstruction.append(c);
         break;
     case dLevelText:
         if (FText.size() < kMaxLevelText)
@@ -1051,6 +1056,8 @@ void TReader::CommitFont()
 {
     if (FFontNumber >= 0) {
         TFont &font = FFonts[FFontNumber];
+        // Control characters are no part of a name.
+        FFontName.removeIf([](QChar c) { return c.unicode() < 0x20; });
         font.Name = FFontName.trimmed();
         int codePage = FFontCodePage;
         if (codePage == 0 && FFontCharset >= 0)
@@ -1861,8 +1868,7 @@ void TReader::EnsureBlock()
         if (!FTable) {
             OpenTable();
         } else if (FRowEnded) {
-            if (FTable->rows() < std::numeric_limits<int>::max() / 2)
-                FTable->appendRows(1);
+            AppendRow();
             ++FRow;
             FColumn = 0;
             FCellAdvance = 0;
@@ -1934,12 +1940,36 @@ void TReader::EndRow()
     // The row's definition may come at its end; it then widens the table.
     const int defined = int(FRowDef.Cells.size());
     if (defined > FTable->columns())
-        FTable->appendColumns(defined - FTable->columns());
+        AppendColumns(defined - FTable->columns());
     FRows.resize(size_t(FRow + 1));
     FRows[size_t(FRow)] = FRowDef;
     FRowEnded = true;
     FCellAdvance = 0;
     FNeedBlock = false;
+}
+
+void TReader::ClearCellFormats(int FirstRow, int FirstColumn)
+{
+    // New cells take the paragraph format of their neighbours, a list's membership included;
+    // they get their own when their paragraphs end.
+    for (int r = FirstRow; r < FTable->rows(); ++r)
+        for (int c = FirstColumn; c < FTable->columns(); ++c) {
+            QTextCursor cell = FTable->cellAt(r, c).firstCursorPosition();
+            cell.setBlockFormat(QTextBlockFormat());
+        }
+}
+
+void TReader::AppendRow()
+{
+    FTable->appendRows(1);
+    ClearCellFormats(FTable->rows() - 1, 0);
+}
+
+void TReader::AppendColumns(int Count)
+{
+    const int first = FTable->columns();
+    FTable->appendColumns(Count);
+    ClearCellFormats(0, first);
 }
 
 void TReader::OpenTable()
@@ -1960,7 +1990,7 @@ void TReader::MoveToCell()
 {
     if (FColumn >= FTable->columns()) {
         if (FTable->columns() < kMaxColumns) {
-            FTable->appendColumns(std::min(FColumn, kMaxColumns - 1) - FTable->columns() + 1);
+            AppendColumns(std::min(FColumn, kMaxColumns - 1) - FTable->columns() + 1);
         }
         if (FColumn >= FTable->columns()) {
             // Beyond the limit the last cell takes the text, one paragraph per cell.
@@ -2035,6 +2065,13 @@ void TReader::CloseTable()
             }
         }
     }
+    // Removing an empty merged cell hands its paragraph format to the cell before it in the
+    // document; every cell gets its own back after the merges.
+    std::vector<QTextBlockFormat> firstFormats(size_t(rows) * size_t(columns));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            firstFormats[size_t(r * columns + c)] = table->cellAt(r, c).firstCursorPosition().blockFormat();
+    bool merged = false;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const TCellDef *cell = def(r, c);
@@ -2058,9 +2095,26 @@ void TReader::CloseTable()
             for (int rr = r; rr < r + spanRows; ++rr)
                 for (int cc = c; cc < c + spanColumns; ++cc)
                     covered[size_t(rr * columns + cc)] = 1;
+            // Merging into an empty cell would put the first merged cell's paragraph in its
+            // place; a character held in it for the merge keeps its own paragraph first, and
+            // empty merged cells go.
+            QTextCursor hold = table->cellAt(r, c).firstCursorPosition();
+            hold.insertText(QStringLiteral("x"));
             table->mergeCells(r, c, spanRows, spanColumns);
+            hold = table->cellAt(r, c).firstCursorPosition();
+            hold.deleteChar();
+            merged = true;
         }
     }
+    for (int r = 0; merged && r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextCursor first = cell.firstCursorPosition();
+            if (first.blockFormat() != firstFormats[size_t(r * columns + c)])
+                first.setBlockFormat(firstFormats[size_t(r * columns + c)]);
+        }
     FCursor = table->lastCursorPosition();
     FCursor.movePosition(QTextCursor::NextBlock);
     FNeedBlock = false;
@@ -2105,10 +2159,11 @@ void TReader::InsertPicture()
     if (!reader.read(&image) || image.isNull())
         return;
 
-    double width = picture.WGoal > 0 ? picture.WGoal / 15.0 : image.width();
-    double height = picture.HGoal > 0 ? picture.HGoal / 15.0 : image.height();
-    width = std::max(1.0, width * picture.ScaleX / 100.0);
-    height = std::max(1.0, height * picture.ScaleY / 100.0);
+    // Sizes in whole twips, as they are written back.
+    const qint64 wTwips = picture.WGoal > 0 ? picture.WGoal : qint64(image.width()) * 15;
+    const qint64 hTwips = picture.HGoal > 0 ? picture.HGoal : qint64(image.height()) * 15;
+    const double width = std::max<qint64>(15, (wTwips * picture.ScaleX + 50) / 100) / 15.0;
+    const double height = std::max<qint64>(15, (hTwips * picture.ScaleY + 50) / 100) / 15.0;
 
     // Names unique in the document, also when a paste adds pictures to it.
     const int number = FDocument->property("corvaneImageCount").toInt() + 1;
