@@ -2065,12 +2065,22 @@ void TReader::CloseTable()
             }
         }
     }
-    // Removing an empty merged cell hands its paragraph format to the cell before it in the
-    // document; every cell gets its own back after the merges.
-    std::vector<QTextBlockFormat> firstFormats(size_t(rows) * size_t(columns));
+    // Removing an empty merged cell hands its paragraph format to the paragraph before it in
+    // the document, the last of another cell; every cell's paragraphs get their own back after
+    // the merges.
+    auto blocksOf = [](const QTextTableCell &Cell) {
+        std::vector<QTextBlock> blocks;
+        const int end = Cell.lastCursorPosition().position();
+        for (QTextBlock b = Cell.firstCursorPosition().block(); b.isValid() && b.position() <= end;
+             b = b.next())
+            blocks.push_back(b);
+        return blocks;
+    };
+    std::vector<std::vector<QTextBlockFormat>> formats(size_t(rows) * size_t(columns));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            firstFormats[size_t(r * columns + c)] = table->cellAt(r, c).firstCursorPosition().blockFormat();
+            for (const QTextBlock &b : blocksOf(table->cellAt(r, c)))
+                formats[size_t(r * columns + c)].push_back(b.blockFormat());
     bool merged = false;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -2111,9 +2121,11 @@ void TReader::CloseTable()
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
                 continue;
-            QTextCursor first = cell.firstCursorPosition();
-            if (first.blockFormat() != firstFormats[size_t(r * columns + c)])
-                first.setBlockFormat(firstFormats[size_t(r * columns + c)]);
+            const std::vector<QTextBlockFormat> &saved = formats[size_t(r * columns + c)];
+            const std::vector<QTextBlock> blocks = blocksOf(cell);
+            for (size_t i = 0; i < std::min(saved.size(), blocks.size()); ++i)
+                if (blocks[i].blockFormat() != saved[i])
+                    QTextCursor(blocks[i]).setBlockFormat(saved[i]);
         }
     FCursor = table->lastCursorPosition();
     FCursor.movePosition(QTextCursor::NextBlock);
