@@ -21,7 +21,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-webengine-dev libqt6webenginecore6-bin
-  libsqlite3-dev
+  libsqlite3-dev poppler-utils
   fonts-wine fonts-dejavu-core tango-icon-theme
   xvfb xauth libx11-dev libxtst-dev clang-format
 )

@@ -9,6 +9,7 @@
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/FormReader.h"
+#include "printing/ksPrinting.h"
 #include "shell/FrameIDs.h"
 #include "shell/ksFrames.h"
 #include "shell/ksOperations.h"
@@ -18,8 +19,10 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -151,6 +154,7 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
 
     iBars4 = MakeGoStripBitmap();
     Image = ksBarImages::Picture(23, 16).scaled(15, 15, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    CreatePrinting();
 
     StatusLargeButtonTimer = new QTimer(this);
     StatusLargeButtonTimer->setInterval(500);
@@ -178,6 +182,69 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
 TfrmMain::~TfrmMain()
 {
     FormDestroy();
+}
+
+namespace {
+
+// The "Art" style's background: soft colour washes in the corners of a white page.
+QImage ArtBackground()
+{
+    QImage image(420, 594, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const struct
+    {
+        QPointF Centre;
+        QColor Color;
+    } washes[] = {{{0, 0}, QColor(250, 214, 165)}, {{420, 594}, QColor(182, 215, 232)},
+        {{420, 60}, QColor(214, 232, 190)}};
+    for (const auto &wash : washes) {
+        QRadialGradient gradient(wash.Centre, 300);
+        gradient.setColorAt(0, wash.Color);
+        gradient.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillRect(image.rect(), gradient);
+    }
+    return image;
+}
+
+} // namespace
+
+void TfrmMain::CreatePrinting()
+{
+    RegisterPrintingLinks();
+    ksPSEngineController1 = new TksPSEngineController(this);
+    ksPSEngineController1->SetName("ksPSEngineController1");
+    ksPSEngineController1->SetSaveFormsPosition(false);
+
+    ksPrintStyleManager1 = new TksPrintStyleManager(this);
+    ksPrintStyleManager1->SetName("ksPrintStyleManager1");
+    TksPrintStyle *standard = ksPrintStyleManager1->Add("Standard");
+    standard->SetHeaderLeft("[Date & Time Printed]");
+    standard->SetHeaderRight("Printed By [User Name]");
+    standard->SetFooterCenter("[Page # of Pages #]");
+    TksPrintStyle *professional = ksPrintStyleManager1->Add("Professional");
+    professional->SetSolidBands(true);
+    professional->SetHeaderLeft("Printed By [User Name]");
+    professional->SetFooterCenter("[Page #]");
+    professional->SetFooterRight("[Date Printed]");
+    TksPrintStyle *art = ksPrintStyleManager1->Add("Art");
+    art->SetBackground(ArtBackground());
+    art->SetFooterCenter("[Page #]");
+    art->SetFooterRight("[Date Printed]");
+    ksPrintStyleManager1->SetCurrentStyleIndex(0);
+    ksPrintStyleManager1->OnChangeCurrentStyle
+        = [this](QObject *) { ksPrintStyleManager1ChangeCurrentStyle(); };
+    ksPrintStyleManager1->OnStyleListChanged = [this](QObject *) { ksPrintStyleManager1StyleListChanged(); };
+
+    ksComponentPrinter = new TksComponentPrinter(this);
+    ksComponentPrinter->SetName("ksComponentPrinter");
+    ksComponentPrinter->SetStyleManager(ksPrintStyleManager1);
+    ksComponentPrinter->CreateLink("rlRichEdit", &QTextEdit::staticMetaObject);
+    // The grid's link exists once the grid's library registers its class.
+    ksComponentPrinter->CreateLink("rlksDBGrid", QStringLiteral("TksDBGrid"));
+    ksComponentPrinter->OnPrintDeviceBusy = [this](QObject *) { ksComponentPrinterPrintDeviceBusy(); };
+    ksComponentPrinter->OnPrintDeviceError = [this](QObject *) { ksComponentPrinterPrintDeviceError(); };
 }
 
 void TfrmMain::ReadBarDefinition()
@@ -338,10 +405,11 @@ void TfrmMain::SelectFrame(int FrameID)
             if (TksBarItem *item = FindItem(QString::fromLatin1(name)))
                 item->SetEnabled(printable);
     }
-    CurrentPrinterLink = CurrentReportLink();
+    ksComponentPrinter->SetCurrentLink(CurrentReportLink());
+    ksPrintStyleManager1StyleListChanged();
 }
 
-QObject *TfrmMain::CurrentReportLink()
+TksReportLink *TfrmMain::CurrentReportLink()
 {
     TksFrame *page = FrameManager()->ActiveFrame();
     if (!page)
@@ -349,14 +417,12 @@ QObject *TfrmMain::CurrentReportLink()
     const QString name = page->ReportLinkName();
     if (name.isEmpty())
         return nullptr;
-    for (const QPointer<QObject> &link : std::as_const(ReportLinks)) {
-        if (link && link->objectName().compare(name, Qt::CaseInsensitive) == 0) {
-            link->setProperty("Component", QVariant::fromValue(page->PrintableComponent()));
-            page->PrepareReportLink(link);
-            return link;
-        }
-    }
-    return nullptr;
+    TksReportLink *link = ksComponentPrinter->FindLinkByName(name);
+    if (!link)
+        return nullptr;
+    link->SetComponent(page->PrintableComponent());
+    page->PrepareReportLink(link);
+    return link;
 }
 
 int TfrmMain::FirstPageOfGroup(int Group) const
@@ -414,6 +480,28 @@ void TfrmMain::ExecuteOperation(int Operation)
         if (auto *styles = qobject_cast<TksBarListItem *>(OperationManager()->ItemOfOperation(koStyleList)))
             gdStyleManager()->SetStyle(styles->ItemIndex());
         break;
+    case koFilePrint:
+        if (TksReportLink *link = CurrentReportLink()) {
+            ShowPrintingInfo();
+            link->Print(true, this);
+        }
+        break;
+    case koFilePrintPreview:
+        if (TksReportLink *link = CurrentReportLink()) {
+            ShowPrintingInfo();
+            link->Preview(this);
+        }
+        break;
+    // The print style list and its definition dialog act on the printer's style manager.
+    case koFilePrintStyles:
+        if (auto *list
+            = qobject_cast<TksBarListItem *>(OperationManager()->ItemOfOperation(koFilePrintStyles)))
+            ksPrintStyleManager1->SetCurrentStyleIndex(list->ItemIndex());
+        break;
+    case koFileDefinePrintStyles:
+        if (ksComponentPrinter->CurrentLink())
+            ksPrintStyleManager1->DefineStyles(this);
+        break;
     case koKestrune:
         SelectFrame(IDInternetExplorer);
         repaint();
@@ -435,6 +523,7 @@ void TfrmMain::StyleChanged(int Style)
     pcProducts->SetStyle(Style == gdsStandard ? kstsTabs : kstsFlat);
     SideBar->SetPaintStyle(Style == gdsStandard ? sbpsStandard : sbpsFlat);
     SideBar->SetBorderStyle(Style == gdsStandard ? TksSideBar::bsSingle : TksSideBar::bsNone);
+    ksPSEngineController1->SetLookAndFeel(Style == gdsFlat ? pslfFlat : pslfStandard);
 }
 
 // [SECTION] Demo animations
@@ -585,6 +674,25 @@ void TfrmMain::ksComponentPrinterPrintDeviceError()
     QApplication::beep();
     Application().MessageBox(
         "An error has been encountered during printing.", Application().Title(), mtWarning, mbOK);
+}
+
+void TfrmMain::ksPrintStyleManager1ChangeCurrentStyle()
+{
+    CurrentReportLink();
+    if (auto *list = qobject_cast<TksBarListItem *>(FindItem("biFilePrintStyles")))
+        list->SetItemIndex(ksPrintStyleManager1->CurrentStyleIndex());
+}
+
+void TfrmMain::ksPrintStyleManager1StyleListChanged()
+{
+    CurrentReportLink();
+    TksReportLink *link = ksComponentPrinter->CurrentLink();
+    if (!link)
+        return;
+    if (auto *list = qobject_cast<TksBarListItem *>(FindItem("biFilePrintStyles"))) {
+        list->SetItems(link->StyleNames());
+        list->SetItemIndex(ksPrintStyleManager1->CurrentStyleIndex());
+    }
 }
 
 void TfrmMain::ShowPrintingInfo()

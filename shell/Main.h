@@ -21,7 +21,11 @@ class QTimer;
 class TksBarDockControl;
 class TksBarItem;
 class TksBarManager;
+class TksComponentPrinter;
+class TksPSEngineController;
 class TksPageControl;
+class TksPrintStyleManager;
+class TksReportLink;
 class TksSideBar;
 class TksSideBarItem;
 class TksSideBarStore;
@@ -42,7 +46,7 @@ public:
     // refreshes the printer's current link.
     void SelectFrame(int FrameID);
     // The report link that prints the shown page (prepared afresh on every call), or null.
-    QObject *CurrentReportLink();
+    TksReportLink *CurrentReportLink();
 
     void ExecuteOperation(int Operation) override;
     void StyleChanged(int Style) override;
@@ -67,17 +71,20 @@ public:
     TksBarDockControl *ksBarDockControl = nullptr;
     // The component palette's page control; hidden in plClient until the palette bar hosts it.
     TksPageControl *pcProducts = nullptr;
-    // The printer's report links, found by their objectName; a link takes the page's
-    // printable component as its "Component" property.
-    QList<QPointer<QObject>> ReportLinks;
-    // The link the printer prints, as SelectFrame last set it.
-    QPointer<QObject> CurrentPrinterLink;
-
-    // [SECTION] Printing messages
+    // [SECTION] Printing
+    // The printer with its report links "rlRichEdit" and "rlksDBGrid" (the latter once a
+    // library registers a link class for the grid), the three print styles, the look of the
+    // printing windows. SelectFrame sets the printer's current link to the shown page's.
+    TksComponentPrinter *ksComponentPrinter = nullptr;
+    TksPrintStyleManager *ksPrintStyleManager1 = nullptr;
+    TksPSEngineController *ksPSEngineController1 = nullptr;
     // Warnings for the printer's device events, and the note shown before printing.
     void ksComponentPrinterPrintDeviceBusy();
     void ksComponentPrinterPrintDeviceError();
     void ShowPrintingInfo();
+    // Keep "Print Styles" showing the styles and the current one.
+    void ksPrintStyleManager1ChangeCurrentStyle();
+    void ksPrintStyleManager1StyleListChanged();
 
     // [SECTION] Demo animations
     // The status bar's blinking component button (500 ms), its progress bar running back and
@@ -138,6 +145,7 @@ protected:
     void biViewsGetData(QObject *Sender);
 
 private:
+    void CreatePrinting();
     void PlaceFormDocks();
     void ReadBarDefinition();
     // The tag of the first item of a side bar group: the first registration of that group.

@@ -37,6 +37,8 @@ enum TksMainOperation {
     koExit = 1,
     koFilePrint = 8,
     koFilePageSetup = 9,
+    koFilePrintStyles = 10,
+    koFileDefinePrintStyles = 11,
     koFilePrintPreview = 12,
     koPage1 = 47,
     koPage5 = 51,

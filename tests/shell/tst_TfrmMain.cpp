@@ -7,6 +7,7 @@
 #include "pages/FeaturePages.h"
 #include "platform/Application.h"
 #include "platform/ImageList.h"
+#include "printing/ksPrinting.h"
 #include "shell/Main.h"
 #include "shell/ksFrames.h"
 #include "shell/ksOperations.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -57,9 +59,11 @@ class TPrintablePage : public TksFrame
 public:
     Q_INVOKABLE explicit TPrintablePage(QWidget *AOwner = nullptr)
         : TksFrame(AOwner)
+        , Editor(new QTextEdit(ClientArea()))
     { }
-    QString ReportLinkName() const override { return "rlRichEdit"; }
-    QObject *PrintableComponent() const override { return ClientArea(); }
+    QString ReportLinkName() const override { return "RLRICHEDIT"; } // found ignoring case
+    QObject *PrintableComponent() const override { return Editor; }
+    QTextEdit *Editor;
 };
 
 class tst_TfrmMain : public QObject
@@ -293,13 +297,13 @@ private slots:
     void printItemsFollowTheShownPagesReportLink()
     {
         FrameManager()->RegisterFrame<TPrintablePage>(20, "Printable", 0, 1);
-        TfrmMain form(nullptr, ReadTestComponents);
-        QObject link;
-        link.setObjectName("RLRICHEDIT"); // found ignoring case
-        link.setProperty("ReportTitleText", QString());
-        QObject other;
-        other.setObjectName("rlksDBGrid");
-        form.ReportLinks = {&other, &link};
+        TfrmMain form(nullptr, [](TfrmMain *Form) {
+            ReadTestComponents(Form);
+            auto *styles = new TksBarListItem(Form);
+            styles->SetName("biFilePrintStyles");
+        });
+        TksReportLink *link = form.ksComponentPrinter->FindLinkByName("rlRichEdit");
+        QVERIFY(link);
         form.show();
         auto printEnabled = [&form] {
             QList<bool> enabled;
@@ -308,27 +312,47 @@ private slots:
             return enabled;
         };
         QCOMPARE(printEnabled(), QList<bool>({false, false, false}));
-        QCOMPARE(form.CurrentPrinterLink, nullptr);
+        QCOMPARE(form.ksComponentPrinter->CurrentLink(), nullptr);
 
         form.SelectFrame(20);
-        TksFrame *page = FrameManager()->ActiveFrame();
+        auto *page = qobject_cast<TPrintablePage *>(FrameManager()->ActiveFrame());
         QCOMPARE(printEnabled(), QList<bool>({true, true, true}));
-        QCOMPARE(form.CurrentPrinterLink.data(), &link);
-        QCOMPARE(link.property("Component").value<QObject *>(), page->ClientArea());
-        QCOMPARE(link.property("ReportTitleText").toString(), QString(" Printable"));
+        QCOMPARE(form.ksComponentPrinter->CurrentLink(), link);
+        QCOMPARE(link->Component(), page->Editor);
+        QCOMPARE(link->ReportTitleText(), QString(" Printable"));
+        // The print style list shows the printer's styles, the current one checked.
+        auto *styles = qobject_cast<TksBarListItem *>(form.FindItem("biFilePrintStyles"));
+        QCOMPARE(styles->Items(), QStringList({"Standard", "Professional", "Art"}));
+        QCOMPARE(styles->ItemIndex(), 0);
+        form.ksPrintStyleManager1->SetCurrentStyleIndex(2);
+        QCOMPARE(styles->ItemIndex(), 2);
 
         // The page already shown: not shown again, but the printer's link is refreshed.
-        form.CurrentPrinterLink = nullptr;
-        link.setProperty("ReportTitleText", QString());
+        form.ksComponentPrinter->SetCurrentLink(nullptr);
+        link->SetReportTitleText(QString());
         form.SelectFrame(20);
         QCOMPARE(FrameManager()->ActiveFrame(), page);
         QVERIFY(page->isVisible());
-        QCOMPARE(form.CurrentPrinterLink.data(), &link);
-        QCOMPARE(link.property("ReportTitleText").toString(), QString(" Printable"));
+        QCOMPARE(form.ksComponentPrinter->CurrentLink(), link);
+        QCOMPARE(link->ReportTitleText(), QString(" Printable"));
 
         form.SelectFrame(0);
         QCOMPARE(printEnabled(), QList<bool>({false, false, false}));
-        QCOMPARE(form.CurrentPrinterLink, nullptr);
+        QCOMPARE(form.ksComponentPrinter->CurrentLink(), nullptr);
+    }
+
+    void printStylesFollowTheDemoLook()
+    {
+        TfrmMain form(nullptr, ReadTestComponents);
+        QCOMPARE(TksPSEngineController::CurrentLookAndFeel(), pslfFlat);
+        gdStyleManager()->SetStyle(gdsEnhanced);
+        QCOMPARE(form.ksPSEngineController1->LookAndFeel(), pslfStandard);
+        gdStyleManager()->SetStyle(gdsFlat);
+        QCOMPARE(form.ksPSEngineController1->LookAndFeel(), pslfFlat);
+        const TksPrintStyle *professional = form.ksPrintStyleManager1->Styles(1);
+        QVERIFY(professional->SolidBands());
+        QCOMPARE(professional->HeaderLeft(), "Printed By [User Name]");
+        QVERIFY(!form.ksPrintStyleManager1->Styles(2)->Background().isNull());
     }
 
     void statusProgressRunsBackAndForth()
