@@ -20,6 +20,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+// The resource's initialiser is declared by the macro at the scope it is used in, so it runs
+// outside any namespace.
+static void InitPageResources()
+{
+    Q_INIT_RESOURCE(pages_images);
+}
+
 namespace {
 
 struct TTemplateDefinition
@@ -44,11 +51,6 @@ constexpr TTemplateDefinition Templates[] = {
 };
 constexpr int TemplateImageCount = 10;
 const char *const CategoryNames[] = {"First Group", "Second Group", "Third Group"};
-
-void InitPageResources()
-{
-    Q_INIT_RESOURCE(pages_images);
-}
 
 // A template's picture at Size, from the images embedded at build time (pages/CMakeLists.txt
 // names them); an image the theme lacks is a plain tile so that indexes never shift.
@@ -119,7 +121,8 @@ void TksDragTreeView::mousePressEvent(QMouseEvent *event)
 void TksDragTreeView::mouseMoveEvent(QMouseEvent *event)
 {
     if (FPressed && FDragAutomatic && event->buttons().testFlag(Qt::LeftButton)
-        && (event->position().toPoint() - FPressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        && (event->position().toPoint() - FPressPoint).manhattanLength()
+            >= QApplication::startDragDistance()) {
         // The drag (if any) follows the pointer from here; the tree no longer selects by it.
         FPressed = false;
         Fire(OnStartDrag, this);
@@ -223,7 +226,8 @@ void TfrmSideBar::CreateControls()
     pnlBottom->setFixedHeight(41);
     auto *bottomLayout = new QVBoxLayout(pnlBottom);
     bottomLayout->setContentsMargins(5, 5, 5, 5);
-    pnlDescription = new QLabel(" Press right mouse button on the SideBar to activate its popup menu", pnlBottom);
+    pnlDescription
+        = new QLabel(" Press right mouse button on the SideBar to activate its popup menu", pnlBottom);
     pnlDescription->setObjectName("pnlDescription");
     pnlDescription->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     pnlDescription->setFrameShape(QFrame::Panel);
@@ -293,8 +297,9 @@ void TfrmSideBar::CreateControls()
     CheckBox3->setChecked(true);
     controls->addWidget(CheckBox3);
     controls->addStretch(1);
-    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
-             static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2), static_cast<QWidget *>(Button3)})
+    for (QWidget *w :
+        {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Button1),
+            static_cast<QWidget *>(Button2), static_cast<QWidget *>(Button3)})
         w->setFixedWidth(200);
 
     auto *treeColumn = new QVBoxLayout;

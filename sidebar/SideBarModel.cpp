@@ -683,10 +683,10 @@ TksSideGroup::~TksSideGroup()
     delete FItems;
     FItems = nullptr;
     if (bar && !bar->IsDestroying()) {
-        if (bar->FActiveGroup == this) {
-            bar->FActiveGroup = nullptr;
+        // Opening another group (or none, for the last one) tells OnChangeActiveGroup, which
+        // must hear that the open group went even when no other is left to open.
+        if (bar->FActiveGroup == this)
             bar->ActivateGroup(nullptr);
-        }
         bar->RebuildVisibleGroups();
         bar->FActiveGroupIndex = bar->FActiveGroup ? int(bar->FVisibleGroups.indexOf(bar->FActiveGroup)) : -1;
         bar->Changed();

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 namespace {
@@ -55,6 +57,15 @@ struct TPage
     TfrmSideBar *Page;
     bool Exposed = false;
 };
+
+// A check box takes clicks on its box and caption only, not on the rest of its row.
+void ClickBox(QCheckBox *Box)
+{
+    QStyleOptionButton option;
+    option.initFrom(Box);
+    const QRect box = Box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, Box);
+    QTest::mouseClick(Box, Qt::LeftButton, {}, box.center());
+}
 
 QStringList ItemCaptions(TksSideGroup *Group)
 {
@@ -191,11 +202,11 @@ private slots:
         TPage f;
         QVERIFY(f.Exposed);
         TksSideBar *bar = f.Page->SideBar;
-        QTest::mouseClick(f.Page->CheckBox1, Qt::LeftButton);
+        ClickBox(f.Page->CheckBox1);
         QVERIFY(bar->CanSelected());
         QTest::mouseClick(bar, Qt::LeftButton, {}, f.ItemCenter(1));
         QCOMPARE(bar->SelectedItem(), f.Group(0)->Items()->Items(1));
-        QTest::mouseClick(f.Page->CheckBox1, Qt::LeftButton);
+        ClickBox(f.Page->CheckBox1);
         QVERIFY(!bar->CanSelected());
         QVERIFY(!bar->SelectedItem());
     }
@@ -205,9 +216,9 @@ private slots:
         TPage f;
         QVERIFY(f.Exposed);
         QCOMPARE(f.Page->SideBar->PaintStyle(), sbpsFlat);
-        QTest::mouseClick(f.Page->CheckBox2, Qt::LeftButton);
+        ClickBox(f.Page->CheckBox2);
         QCOMPARE(f.Page->SideBar->PaintStyle(), sbpsStandard);
-        QTest::mouseClick(f.Page->CheckBox2, Qt::LeftButton);
+        ClickBox(f.Page->CheckBox2);
         QCOMPARE(f.Page->SideBar->PaintStyle(), sbpsFlat);
     }
 
@@ -223,10 +234,10 @@ private slots:
         QCOMPARE(f.Page->Edit2->text(), QStringLiteral("Third Group"));
         QVERIFY(!f.Page->CheckBox3->isChecked());
         // And the check box sets the open group's icon size.
-        QTest::mouseClick(f.Page->CheckBox3, Qt::LeftButton);
+        ClickBox(f.Page->CheckBox3);
         QCOMPARE(f.Group(2)->IconType(), kssgLargeIcon);
         QCOMPARE(f.Group(0)->IconType(), kssgLargeIcon);
-        QTest::mouseClick(f.Page->CheckBox3, Qt::LeftButton);
+        ClickBox(f.Page->CheckBox3);
         QCOMPARE(f.Group(2)->IconType(), kssgSmallIcon);
     }
 
@@ -249,7 +260,8 @@ private slots:
         QTest::mouseClick(f.Page->Button1, Qt::LeftButton);
         QCOMPARE(bar->Groups()->Count(), 1);
         QCOMPARE(f.Page->Edit2->text(), QStringLiteral("New Group"));
-        QVERIFY(f.Page->CheckBox3->isEnabled() && f.Page->Button2->isEnabled() && f.Page->Button3->isEnabled());
+        QVERIFY(
+            f.Page->CheckBox3->isEnabled() && f.Page->Button2->isEnabled() && f.Page->Button3->isEnabled());
     }
 
     void renamingTheActiveGroupUpdatesTheEdit_data()

@@ -144,6 +144,15 @@ private slots:
         QCOMPARE(g1->TopVisibleItem(), 0);
         bar.SetActiveGroupIndex(7); // out of range: the first visible group
         QCOMPARE(bar.ActiveGroupIndex(), 0);
+        // Deleting the open group opens another, and the last one leaves none open: each is
+        // reported, the last one included.
+        while (bar.Groups()->Count() > 0) {
+            const int before = changes;
+            delete bar.ActiveGroup();
+            QCOMPARE(changes, before + 1);
+        }
+        QCOMPARE(bar.ActiveGroup(), nullptr);
+        QCOMPARE(bar.ActiveGroupIndex(), -1);
     }
 
     void hidingGroups()
