@@ -830,7 +830,8 @@ QRect TksBarControl::SizeGripRect() const
 
 QMdiSubWindow *TksBarControl::ActiveMdiChild() const
 {
-    return FMdiArea ? FMdiArea->currentSubWindow() : nullptr;
+    auto *area = qobject_cast<QMdiArea *>(FMdiArea.data());
+    return area ? area->currentSubWindow() : nullptr;
 }
 
 bool TksBarControl::MdiButtonsShown() const
@@ -845,18 +846,19 @@ void TksBarControl::WatchMdiArea()
 {
     TksBarManager *manager = BarManager();
     QWidget *form = manager ? manager->OwnerForm() : nullptr;
-    if (!FBar || !FBar->IsMainMenu() || !form || FMdiArea)
+    if (!FBar || !FBar->IsMainMenu() || !form || !FMdiArea.isNull())
         return;
-    FMdiArea = form->findChild<QMdiArea *>();
-    if (!FMdiArea)
+    auto *area = form->findChild<QMdiArea *>();
+    FMdiArea = area;
+    if (!area)
         return;
     // Activation and the child's window state decide whether the buttons show.
-    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *Child) {
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *Child) {
         if (Child)
             Child->installEventFilter(this);
         BarControlChanged(bccDeferredRelayout);
     });
-    for (QMdiSubWindow *child : FMdiArea->subWindowList())
+    for (QMdiSubWindow *child : area->subWindowList())
         child->installEventFilter(this);
 }
 

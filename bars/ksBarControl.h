@@ -258,7 +258,9 @@ private:
     // Grab proportions: pointer x, y relative to the window, window width, height.
     int FGrabX = 0, FGrabY = 0, FGrabW = 1, FGrabH = 1;
     TksDelay FMarkTimer {[this] { OnMarkTimer(); }, true};
-    QPointer<QMdiArea> FMdiArea;
+    // Held as a widget and cast on use: while the area is being destroyed (it takes the
+    // child forms, and so merged links, with it) it is no longer a QMdiArea.
+    QPointer<QWidget> FMdiArea;
     int FSysPressed = -1;
     bool FSysDown = false;
     int FSysHot = -1;
