@@ -166,8 +166,10 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
 
-    ksBarManager->SetImages(ksBarImages::CreateImageList(this, 16));
-    ksBarManager->SetLargeImages(ksBarImages::CreateImageList(this, 32));
+    // The item glyphs are the data module's; the large images are left to the component
+    // palette, which makes its 24 x 24 component pictures the manager's large images.
+    TdmMain *dm = dmMain();
+    ksBarManager->SetImages(dm ? dm->BarManagerImages : ksBarImages::CreateImageList(this, 16));
     if (ReadComponents)
         ReadComponents(this);
     else
@@ -292,6 +294,7 @@ TksBarItem *TfrmMain::FindItem(const QString &Name) const
 void TfrmMain::FormCreate()
 {
     FComponentImage = -1;
+    CreatePalette();
     FProgressStep = 1;
     FListening = true;
     OperationManager()->AddListener(this);
@@ -323,6 +326,22 @@ void TfrmMain::FormCreate()
     Timer1->start();
 }
 
+void TfrmMain::CreatePalette()
+{
+    TksBarItem *pages = FindItem("biPages");
+    TksBarItem *products = FindItem("biProducts");
+    if (!ComponentPaletteFactory() || !pages || !products)
+        return;
+    // A palette that cannot be built leaves its bar empty; the program still starts.
+    SafeCall([&] { FPalette = ComponentPaletteFactory()(pages, products, pcProducts); });
+    if (FPalette)
+        FPalette->OnComponentClick
+            = [this](QObject *Sender) { FComponentImage = Sender->property("LargeImageIndex").toInt(); };
+    for (int operation = koPage1; operation <= koPage5; ++operation)
+        if (auto *list = qobject_cast<TksBarListItem *>(FindItem(OperationItemName(operation))))
+            list->OnGetData = [this](QObject *Sender) { biPageGetData(Sender); };
+}
+
 void TfrmMain::FormShow()
 {
     SelectFrame(0);
@@ -330,6 +349,7 @@ void TfrmMain::FormShow()
 
 void TfrmMain::FormDestroy()
 {
+    FPalette.reset();
     if (!FListening)
         return;
     FListening = false;
@@ -476,6 +496,13 @@ void TfrmMain::ExecuteOperation(int Operation)
                 SelectFrame(frameID);
         }
         break;
+    case koPage1:
+    case koPage1 + 1:
+    case koPage1 + 2:
+    case koPage1 + 3:
+    case koPage5:
+        biPageClick(Operation);
+        break;
     case koStyleList:
         if (auto *styles = qobject_cast<TksBarListItem *>(OperationManager()->ItemOfOperation(koStyleList)))
             gdStyleManager()->SetStyle(styles->ItemIndex());
@@ -524,6 +551,31 @@ void TfrmMain::StyleChanged(int Style)
     SideBar->SetPaintStyle(Style == gdsStandard ? sbpsStandard : sbpsFlat);
     SideBar->SetBorderStyle(Style == gdsStandard ? TksSideBar::bsSingle : TksSideBar::bsNone);
     ksPSEngineController1->SetLookAndFeel(Style == gdsFlat ? pslfFlat : pslfStandard);
+}
+
+// [SECTION] Component palette
+
+void TfrmMain::biPageClick(int Operation)
+{
+    auto *list = qobject_cast<TksBarListItem *>(OperationManager()->ItemOfOperation(Operation));
+    auto *pages = qobject_cast<TCustomksBarSubItem *>(FindItem("biPages"));
+    if (!list || !FPalette || !pages)
+        return;
+    const QString caption = list->Items().value(list->ItemIndex());
+    FPalette->SetActivePageCaption(caption);
+    TksBarItemLinks *links = pages->ItemLinks();
+    for (int i = 0; i < links->Count(); ++i) {
+        auto *link = static_cast<TksBarItemLink *>(links->Items(i));
+        if (auto *button = qobject_cast<TksBarButton *>(link->Item()))
+            button->SetDown(link->Caption() == caption);
+    }
+}
+
+void TfrmMain::biPageGetData(QObject *Sender)
+{
+    auto *list = qobject_cast<TksBarListItem *>(Sender);
+    if (list && FPalette)
+        list->SetItemIndex(int(list->Items().indexOf(FPalette->ActivePageCaption())));
 }
 
 // [SECTION] Demo animations

@@ -7,6 +7,7 @@
 // bar host on the left, the splitter, the client panel plClient that parents every page, and
 // the bottom dock control ksBarDockControl.
 
+#include "shell/ksComponentPaletteIntf.h"
 #include "shell/ksOperationTypes.h"
 
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QSplitter;
@@ -106,6 +108,14 @@ public:
     // The tall narrow picture drawn at the bottom of the "&Go" strip; black is transparent.
     QPixmap iBars4;
 
+    // The component palette built into pcProducts, biPages and biProducts; null when no
+    // palette factory is installed or the form has no such items.
+    IksComponentPalette *Palette() const { return FPalette.get(); }
+    // The five product lists of the "Pages" bar: a choice activates that palette page and
+    // presses its page button; opening a list marks the active palette page in it.
+    void biPageClick(int Operation);
+    void biPageGetData(QObject *Sender);
+
     // The first detaching of "Products" creates its bar; later ones reuse it.
     void biProductsDetaching(QObject *Sender);
 
@@ -139,6 +149,9 @@ protected:
     virtual void FormCreate();
     virtual void FormShow();
     virtual void FormDestroy();
+    // The component palette over biPages, biProducts and pcProducts, with the product lists
+    // of the "Pages" bar bound to it.
+    void CreatePalette();
     void RegisterOperations();
     void RegisterBars();
     // Fills the "Views" list of the Go menu from the registrations each time it opens.
@@ -151,6 +164,7 @@ private:
     // The tag of the first item of a side bar group: the first registration of that group.
     int FirstPageOfGroup(int Group) const;
 
+    std::unique_ptr<IksComponentPalette> FPalette;
     int FComponentImage = -1;
     int FProgressStep = 1;
     // Page IDs of the "Views" entries; -1 for a separator.

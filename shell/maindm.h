@@ -27,6 +27,8 @@ public:
     void LoadProducts(const QString &FileName);
 
     static constexpr int SideBarImageCount = 7;
+    // Cash, visa, master card, american express.
+    static constexpr int PaymentTypeImageCount = 4;
 
     TImageList *BarManagerImages = nullptr;
     TImageList *SideBarLargeImages = nullptr;

@@ -4,6 +4,7 @@
 #include "editors/ksCntner.h"
 #include "examples/ExamplePages.h"
 #include "memdata/MemData.h"
+#include "pages/ComponentPalette.h"
 #include "pages/FeaturePages.h"
 #include "platform/Application.h"
 #include "platform/ImageList.h"
@@ -585,6 +586,81 @@ private slots:
         QCOMPARE(QFileInfo(TdmMain::ProductsFileName()).fileName(), QString("products.dat"));
         QCOMPARE(dm.SideBarLargeImages->Width(), 32);
         QCOMPARE(dm.BarManagerImages->Width(), 16);
+    }
+
+    // Customizing offers the first nine categories; status, palette, navigator, the grid's
+    // popup menus and the sample items stay out of it.
+    void customizingListsTheFirstNineCategories()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        TksBarManager *manager = form.ksBarManager;
+        QCOMPARE(manager->CategoryNames().size(), 15);
+        for (int n = 0; n < 9; ++n)
+            QCOMPARE(manager->VisibleCategoryIndex(n), n);
+        QCOMPARE(manager->VisibleCategoryIndex(9), -1);
+        for (int i = 9; i < 15; ++i)
+            QVERIFY2(!manager->CategoryVisible(i), qPrintable(manager->CategoryNames().at(i)));
+    }
+
+    // The form docks hold no bar but the main menu: left, right and bottom stay empty, the top
+    // is as high as the menu bar; the status bar lives in the bottom dock control.
+    void formDocksAreEmptyButTheTop()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        form.resize(800, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        const QList<int> heights = form.ksBarManager->DockControlHeights();
+        QCOMPARE(heights.size(), 4);
+        QCOMPARE(heights.at(0), 0);
+        QCOMPARE(heights.at(1), 0);
+        QVERIFY(heights.at(2) > 0);
+        QCOMPARE(heights.at(3), 0);
+        QVERIFY(form.ksBarDockControl->height() > 0);
+    }
+
+    // The bar items draw from the data module's glyphs, and the payment pictures are four
+    // different 16 x 16 images.
+    void dataModuleImagesAreTheFormsImages()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        QCOMPARE(form.ksBarManager->Images(), dm.BarManagerImages);
+        QVERIFY(dm.BarManagerImages->Count() > 67); // biFilePrint uses image 67
+        QCOMPARE(dm.PaymentTypeImages->Count(), 4);
+        QList<QImage> seen;
+        for (int i = 0; i < 4; ++i) {
+            const QImage image = dm.PaymentTypeImages->Pixmap(i).toImage();
+            QCOMPARE(image.size(), QSize(16, 16));
+            QVERIFY2(!seen.contains(image), qPrintable(QString("payment image %1 repeats another").arg(i)));
+            seen << image;
+        }
+    }
+
+    // The five product lists of the "Pages" bar name every palette page once, in groups of 4,
+    // 3, 1, 1 and 2.
+    void pageListsNameEveryPalettePageOnce()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        QStringList all;
+        QList<int> sizes;
+        for (int n = 1; n <= 5; ++n) {
+            auto *list = qobject_cast<TksBarListItem *>(form.FindItem(QString("biPage%1").arg(n)));
+            QVERIFY(list);
+            sizes << int(list->Items().size());
+            all << list->Items();
+        }
+        QCOMPARE(sizes, QList<int>({4, 3, 1, 1, 2}));
+        QStringList captions;
+        for (int page = 0; page < TksComponentPalette::ProductCount; ++page)
+            captions << TksComponentPalette::ProductCaption(page);
+        all.sort();
+        captions.sort();
+        QCOMPARE(all, captions);
     }
 };
 
