@@ -184,6 +184,11 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
 TfrmMain::~TfrmMain()
 {
     FormDestroy();
+    // Pages free the bars and items they added to the shared bar manager. They go while the
+    // window is whole: once QWidget's destructor is deleting the window's children, a bar
+    // that rebuilds itself would look through a half-emptied list of children.
+    if (plClient)
+        qDeleteAll(plClient->findChildren<TksFrame *>(Qt::FindDirectChildrenOnly));
 }
 
 namespace {
