@@ -1,12 +1,14 @@
 #include "bars/ksBarControl.h"
 
 #include "bars/ksBar.h"
+#include "bars/ksBarAccessible.h"
 #include "bars/ksBarDock.h"
 #include "bars/ksBarHint.h"
 #include "bars/ksBarHooks.h"
 #include "bars/ksBarPainter.h"
 #include "bars/ksBarQuickControl.h"
 #include "bars/ksBarStrs.h"
+#include "platform/Accessible.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,6 +58,7 @@ TCustomksBarControl::TCustomksBarControl(TksBarItemLinks *ALinks, QWidget *APare
     , FItemLinks(ALinks)
 {
     LiveBarControls().append(this);
+    InstallBarAccessibility();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
@@ -119,6 +122,8 @@ void TCustomksBarControl::SetSelectedItemControl(TksBarItemControl *Value)
         old->Unselect();
     if (Value)
         Value->Select();
+    if (Value)
+        NotifyAccessiblePartFocus(this, Value->ItemLink());
     if (OnSelectionChanged)
         OnSelectionChanged(Value);
 }

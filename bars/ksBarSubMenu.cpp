@@ -1,5 +1,6 @@
 #include "bars/ksBarSubMenu.h"
 
+#include "bars/ksBarAccessible.h"
 #include "bars/ksBarDock.h"
 #include "bars/ksBarHint.h"
 #include "bars/ksBarPainter.h"
@@ -253,6 +254,7 @@ void TksBarSubMenuControl::ShowAt(const QPoint &Pos, int AExcludeWidth, int AExc
     }
     show();
     raise();
+    NotifyBarAccessibleEvent(this, QAccessible::PopupMenuStart);
     if (IsRecentItemsMenu() && !TksMenuSystem::Instance().MenusExpanded() && m
         && m->ShowFullMenusAfterDelay())
         FActiveTimer.Start(TksMenuSystem::ExpandIdleDelay);
@@ -1040,6 +1042,7 @@ void TksMenuSystem::CloseMenu(TksBarSubMenuControl *Menu)
     if (Menu->FChild)
         CloseMenu(Menu->FChild);
     Menu->FClosed = true;
+    NotifyBarAccessibleEvent(Menu, QAccessible::PopupMenuEnd);
     if (FPendingClose == Menu)
         FPendingClose = nullptr;
     if (auto *parent = qobject_cast<TksBarSubMenuControl *>(Menu->FParentControl.data()))
@@ -1092,6 +1095,7 @@ void TksMenuSystem::EnterToolbar(TCustomksBarControl *Bar, TksBarItemControl *Se
         LeaveToolbar();
         FBar = Bar;
         Bar->installEventFilter(this);
+        NotifyBarAccessibleEvent(Bar, QAccessible::MenuStart);
         // While its menus are dropped, moving along the toolbar opens the next one.
         FSavedSelectionHandler = Bar->OnSelectionChanged;
         Bar->OnSelectionChanged = [this, previous = FSavedSelectionHandler](TksBarItemControl *C) {
@@ -1115,6 +1119,7 @@ void TksMenuSystem::LeaveToolbar()
     FBar = nullptr;
     FMenusDropped = false;
     bar->removeEventFilter(this);
+    NotifyBarAccessibleEvent(bar, QAccessible::MenuEnd);
     bar->OnSelectionChanged = std::exchange(FSavedSelectionHandler, nullptr);
     bar->ClearSelection();
     TksBarHints::Instance().HideHint();

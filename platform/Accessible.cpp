@@ -186,9 +186,35 @@ QAccessibleInterface *TAccessibleParts::childAt(int X, int Y) const
     return QAccessibleWidget::childAt(X, Y);
 }
 
+namespace {
+TAccessibleEventSink &EventSink()
+{
+    static TAccessibleEventSink sink;
+    return sink;
+}
+} // namespace
+
+void SetAccessibleEventSink(TAccessibleEventSink Sink)
+{
+    EventSink() = std::move(Sink);
+}
+
+bool AccessibleEventsWanted()
+{
+    return EventSink() || QAccessible::isActive();
+}
+
+void RaiseAccessibleEvent(QAccessibleEvent *Event)
+{
+    if (EventSink())
+        EventSink()(Event);
+    else
+        QAccessible::updateAccessibility(Event);
+}
+
 void NotifyAccessiblePartFocus(QWidget *Widget, const void *Key)
 {
-    if (!Widget || !QAccessible::isActive())
+    if (!Widget || !AccessibleEventsWanted())
         return;
     auto *parts = dynamic_cast<TAccessibleParts *>(QAccessible::queryAccessibleInterface(Widget));
     const int index = parts ? parts->IndexOfPart(Key) : -1;
@@ -196,15 +222,15 @@ void NotifyAccessiblePartFocus(QWidget *Widget, const void *Key)
         return;
     QAccessibleEvent event(Widget, QAccessible::Focus);
     event.setChild(index);
-    QAccessible::updateAccessibility(&event);
+    RaiseAccessibleEvent(&event);
 }
 
 void NotifyAccessibleStructure(QWidget *Widget)
 {
-    if (!Widget || !QAccessible::isActive())
+    if (!Widget || !AccessibleEventsWanted())
         return;
     QAccessibleEvent event(Widget, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&event);
+    RaiseAccessibleEvent(&event);
 }
 
 void InstallAccessibleFactory(const char *Name, QAccessible::InterfaceFactory Factory)

@@ -63,6 +63,16 @@ void NotifyAccessiblePartFocus(QWidget *Widget, const void *Key);
 // Tells them that the widget's set of parts changed.
 void NotifyAccessibleStructure(QWidget *Widget);
 
+// Every event of the suite's widgets goes out through RaiseAccessibleEvent: to Qt, which
+// passes it on only while a platform reader listens, or to a sink that a program or a test
+// sets to watch them (Qt offers no public way to switch its own delivery on without a reader).
+// AccessibleEventsWanted says whether an event would reach anyone, so that nothing is built
+// for nobody. An empty sink gives the events back to Qt.
+using TAccessibleEventSink = std::function<void(QAccessibleEvent *)>;
+void SetAccessibleEventSink(TAccessibleEventSink Sink);
+bool AccessibleEventsWanted();
+void RaiseAccessibleEvent(QAccessibleEvent *Event);
+
 // A caption as a reader should say it: "&&" stands for "&", a single "&" (the mnemonic mark)
 // and a trailing "..." are dropped.
 QString AccessibleText(const QString &Caption);

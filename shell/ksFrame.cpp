@@ -35,8 +35,14 @@ TksFrame::TksFrame(QWidget *AOwner)
         titleFont = MakeFont("Tahoma", 16, true);
     lbTop->setFont(titleFont);
     QPalette titlePalette = lbTop->palette();
-    titlePalette.setColor(QPalette::Window, ColorToQColor(clBtnShadow));
-    titlePalette.setColor(QPalette::WindowText, ColorToQColor(clWindow));
+    // Light text on the dark strip: the window colour, unless a dark palette makes that dark
+    // too, when the window's text colour (light there) takes its place.
+    const QColor strip = ColorToQColor(clBtnShadow);
+    QColor titleText = ColorToQColor(clWindow);
+    if (titleText.lightness() < 128 && strip.lightness() < 128)
+        titleText = ColorToQColor(clWindowText);
+    titlePalette.setColor(QPalette::Window, strip);
+    titlePalette.setColor(QPalette::WindowText, titleText);
     lbTop->setPalette(titlePalette);
     topLayout->addWidget(lbTop);
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <cstdio>
 
 static int render(const TSceneInfo &scene, const QString &path)
@@ -27,10 +28,19 @@ static int render(const TSceneInfo &scene, const QString &path)
     return 0;
 }
 
+// Scenes named "...-2x" render at a device pixel ratio of 2, which must be set before the
+// application starts; --all renders them by running this program once more for each.
+static bool IsDoubled(const QString &Name)
+{
+    return Name.endsWith(QLatin1String("-2x"));
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && IsDoubled(QString::fromLocal8Bit(argv[1])))
+        qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     EnsureDemoFonts();
     const QStringList args = app.arguments().mid(1);
@@ -44,8 +54,15 @@ int main(int argc, char **argv)
     if (args.size() == 2 && args.at(0) == "--all") {
         QDir().mkpath(args.at(1));
         int failures = 0;
-        for (const TSceneInfo &s : scenes)
-            failures += render(s, QDir(args.at(1)).filePath(s.name + ".png"));
+        for (const TSceneInfo &s : scenes) {
+            const QString path = QDir(args.at(1)).filePath(s.name + ".png");
+            if (IsDoubled(s.name))
+                failures += QProcess::execute(QCoreApplication::applicationFilePath(), {s.name, path}) == 0
+                    ? 0
+                    : 1;
+            else
+                failures += render(s, path);
+        }
         return failures == 0 ? 0 : 1;
     }
     if (args.size() == 2) {

@@ -93,7 +93,10 @@ struct MenuScene
         QRect all = form->geometry();
         for (QWidget *m : Menus)
             all = all.united(m->geometry());
-        QImage image(all.size(), QImage::Format_ARGB32);
+        // At a device pixel ratio above 1 the grabs carry more pixels; the picture follows.
+        const qreal ratio = qApp->devicePixelRatio();
+        QImage image(all.size() * ratio, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(ratio);
         image.fill(QColor(128, 128, 128));
         QPainter p(&image);
         p.drawImage(form->geometry().topLeft() - all.topLeft(), GrabWidget(form.get()));
