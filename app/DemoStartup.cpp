@@ -1,5 +1,6 @@
 #include "app/DemoStartup.h"
 
+#include "baritems/ksBarExtItems.h"
 #include "examples/ExamplePages.h"
 #include "pages/FeaturePages.h"
 #include "platform/Application.h"
@@ -9,6 +10,7 @@
 
 void RegisterDemoClasses()
 {
+    RegisterExtItems();
     RegisterFeaturePages();
     RegisterExamplePages();
 }

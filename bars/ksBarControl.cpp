@@ -774,6 +774,9 @@ void TksBarControl::ArrangeLinks()
         }
     }
     FArranging = false;
+    for (TksBarItemLink *link : links)
+        if (TksBarItemControl *c = ControlOf(link))
+            c->Arranged();
     update();
 }
 

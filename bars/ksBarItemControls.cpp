@@ -673,6 +673,10 @@ bool TksBarWinControl::EditorEventFilter(QEvent *Event)
                     return true;
             }
         }
+        if (EditorKey(k, key->modifiers(), true))
+            return true;
+        if (!key->text().isEmpty() && key->text().at(0).isPrint() && !AcceptsChar(key->text().at(0)))
+            return true;
         switch (k) {
         case Qt::Key_Escape:
             LeaveEditing(false);
@@ -704,7 +708,7 @@ bool TksBarWinControl::EditorEventFilter(QEvent *Event)
             if (k == 0)
                 return true;
         }
-        return false;
+        return EditorKey(k, key->modifiers(), false);
     }
     case QEvent::FocusOut: {
         auto *focus = static_cast<QFocusEvent *>(Event);

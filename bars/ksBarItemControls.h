@@ -76,6 +76,13 @@ public:
     virtual bool RotatesWhenVertical() const { return false; }
     virtual bool ClosesMenu() const { return true; }
     virtual void Paint(QPainter *Painter, const QRect &R, TksItemPaintMode Mode);
+    // In a menu the control paints its whole row and is measured by GetWidth and GetHeight
+    // (edits and combos, a progress bar, an in-place sub item's band); otherwise the menu
+    // draws it as a command (glyph column, caption, shortcut).
+    virtual bool DrawsOwnMenuRow() const { return false; }
+    // The toolbar placed the link (ItemRect is new): controls that keep a window at their
+    // place move it.
+    virtual void Arranged() { }
     void Invalidate();
 
     // Mouse and keyboard, called by the parent bar control.
@@ -128,7 +135,7 @@ public:
     bool DroppedDown() const { return FDropped; }
     void SetDroppedDown(bool Value);
     // The separate drop-down part of a bsDropDown button, in parent coordinates.
-    QRect DropDownRect() const;
+    virtual QRect DropDownRect() const;
     // The state the look paints for the main part.
     bool PaintsPressed() const;
 
@@ -159,6 +166,7 @@ public:
     QString EditText() const override;
     void SetEditText(const QString &Value) override;
     bool ClosesMenu() const override { return false; }
+    bool DrawsOwnMenuRow() const override { return true; }
 
     // The area the editor covers, in parent coordinates.
     virtual QRect EditRect() const { return ItemRect(); }
@@ -174,6 +182,11 @@ protected:
     virtual QString ItemText() const;
     // Editing ended (the text was stored or dropped).
     virtual void EditingLeft() { }
+    // A character typed into the editor, after the item's OnKeyPress: false drops it.
+    virtual bool AcceptsChar(QChar) const { return true; }
+    // A key pressed (Press) or released in the editor before the editor handles it, after the
+    // item's key events; true when the control used it.
+    virtual bool EditorKey(int, Qt::KeyboardModifiers, bool) { return false; }
 
 private:
     class TEditorFilter;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 // A caption as a hint shows it: without its accelerator mark and its ellipsis.
@@ -823,6 +824,11 @@ QPoint TCustomksBarCombo::DropDownPosition(
     return {std::max(0, X), std::max(0, Y)};
 }
 
+QWidget *TCustomksBarCombo::DropDownParent() const
+{
+    return FDropDownParent;
+}
+
 void TCustomksBarCombo::SetDropDownSource(QWidget *Parent, const QFont &Font, int ControlWidth)
 {
     FDropDownParent = Parent;
@@ -976,16 +982,45 @@ void TksBarCustomCombo::SetItemHeight(int Value)
 void TksBarCustomCombo::SetItems(const QStringList &Value)
 {
     FItems = Value;
+    FObjects = QList<int>(FItems.size(), 0);
     ItemsChanged();
+}
+
+void TksBarCustomCombo::SetItemObject(int Index, int Value)
+{
+    if (Index < 0 || Index >= FItems.size())
+        return;
+    FObjects.resize(FItems.size());
+    FObjects[Index] = Value;
+    RefreshControls();
+}
+
+void TksBarCustomCombo::SortItems()
+{
+    // The entries' numbers move with them.
+    QList<int> order(FItems.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+        [this](int a, int b) { return FItems.at(a).compare(FItems.at(b), Qt::CaseInsensitive) < 0; });
+    QStringList items;
+    QList<int> objects;
+    items.reserve(order.size());
+    objects.reserve(order.size());
+    for (int i : order) {
+        items.append(FItems.at(i));
+        objects.append(FObjects.value(i));
+    }
+    FItems = items;
+    FObjects = objects;
 }
 
 void TksBarCustomCombo::ItemsChanged()
 {
-    if (FSorted)
-        std::stable_sort(FItems.begin(), FItems.end(),
-            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // While a definition is read, Sorted may come after the strings: Loaded sorts.
     if (IsReading())
         return;
+    if (FSorted)
+        SortItems();
     if (FItemIndex >= FItems.size())
         SetItemIndex(-1);
     else
@@ -995,6 +1030,8 @@ void TksBarCustomCombo::ItemsChanged()
 void TksBarCustomCombo::Loaded()
 {
     TCustomksBarCombo::Loaded();
+    if (FSorted)
+        SortItems();
     if (FItemIndex >= FItems.size())
         FItemIndex = -1;
     if (FItemIndex >= 0)
@@ -1035,9 +1072,10 @@ void TksBarCustomCombo::SetSorted(bool Value)
     if (FSorted == Value)
         return;
     FSorted = Value;
+    if (IsReading())
+        return;
     if (Value)
-        std::stable_sort(FItems.begin(), FItems.end(),
-            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        SortItems();
     SetItemIndex(IndexOfText(FText));
 }
 

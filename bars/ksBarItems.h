@@ -340,7 +340,7 @@ public:
     // while open (so that clicks on it count as clicks on that bar's windows), the bar's font
     // and the width of the control's edit area. Set before DoDropDown.
     void SetDropDownSource(QWidget *Parent, const QFont &Font, int ControlWidth);
-    QWidget *DropDownParent() const { return FDropDownParent; }
+    QWidget *DropDownParent() const;
     QFont DropDownFont() const { return FDropDownFont; }
     int DropDownControlWidth() const { return FDropDownControlWidth; }
     // Raises OnDropDown, prepares the drop-down window, places it at (X, Y) of the item's
@@ -392,6 +392,10 @@ public:
     void SetItemIndex(int Value);
     bool Sorted() const { return FSorted; }
     void SetSorted(bool Value);
+    // A number kept with each entry and sorted along with it (0 when none): an image combo
+    // keeps its image indexes here. Setting the strings resets them.
+    int ItemObject(int Index) const { return FObjects.value(Index); }
+    void SetItemObject(int Index, int Value);
 
     void SetText(const QString &Value) override;
     int FindItemByText(const QString &AText) const;
@@ -447,7 +451,10 @@ private:
     int FDropDownCount = 8;
     int FDropDownWidth = 0;
     int FItemHeight = 0;
+    void SortItems();
+
     QStringList FItems;
+    QList<int> FObjects;
     int FItemIndex = -1;
     bool FSorted = false;
     int FCurItemIndex = -1;

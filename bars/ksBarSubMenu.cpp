@@ -120,7 +120,7 @@ bool TksBarSubMenuControl::IsRecentItemsMenu() const
 QSize TksBarSubMenuControl::MenuItemSize(TksBarItemControl *Control) const
 {
     const TksMenuMetrics m = Metrics();
-    if (IsWindowItem(Control))
+    if (Control->DrawsOwnMenuRow())
         return QSize(Control->GetWidth() + 4, std::max(m.ItemHeightBase, Control->GetHeight()));
     const int h = std::max(m.ItemHeightBase, m.GlyphSize + 3);
     const QFontMetrics fm(BarFont());
@@ -551,7 +551,7 @@ void TksBarSubMenuControl::PaintRow(QPainter &P, const TksMenuRow &Row, TksBarIt
         P.fillRect(glyphColumn, FlatBackground());
     if (!c)
         return;
-    if (IsWindowItem(c)) {
+    if (c->DrawsOwnMenuRow()) {
         c->Paint(&P, r.adjusted(2, 0, -2, 0), ipmMenu);
         return;
     }

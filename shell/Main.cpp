@@ -1,9 +1,14 @@
 #include "shell/Main.h"
 
+#include "baritems/ksBarControlContainer.h"
+#include "baritems/ksBarExtItems.h"
+#include "baritems/ksBarImageCombo.h"
+#include "baritems/ksBarStaticItems.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarDock.h"
 #include "bars/ksBarImages.h"
 #include "bars/ksBarItems.h"
+#include "controls/Animate.h"
 #include "controls/ksPageControl.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
@@ -132,6 +137,10 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     pcProducts = new TksPageControl(plClient);
     pcProducts->setObjectName("pcProducts");
     pcProducts->hide();
+    Animate = new TAnimate(plClient);
+    Animate->setObjectName("Animate");
+    Animate->SetStopFrame(23);
+    Animate->hide();
 
     SplitterSideBar->addWidget(SideBarHost);
     SplitterSideBar->addWidget(plClient);
@@ -256,7 +265,9 @@ void TfrmMain::CreatePrinting()
 
 void TfrmMain::ReadBarDefinition()
 {
-    // The manager's categories, items and bars; the manager itself is made in code above.
+    // The manager's categories, items and bars; the manager itself is made in code above. The
+    // definition uses the extended items.
+    RegisterExtItems();
     Q_INIT_RESOURCE(shell_images);
     try {
         TFormReader::ReadFile(ksBarManager, QStringLiteral(":/corvane/shell/forms/MainBars.json"));
@@ -326,6 +337,7 @@ void TfrmMain::FormCreate()
             = [this](QObject *Sender, int AIndex, const QRect &ARect, TksOwnerDrawState AState) {
                   biIEAddressDrawItem(Sender, AIndex, ARect, int(AState));
               };
+    BindExtendedItems();
     StatusLargeButtonTimer->start();
     ProgressTimer->start();
     Timer1->start();
@@ -345,6 +357,41 @@ void TfrmMain::CreatePalette()
     for (int operation = koPage1; operation <= koPage5; ++operation)
         if (auto *list = qobject_cast<TksBarListItem *>(FindItem(OperationItemName(operation))))
             list->OnGetData = [this](QObject *Sender) { biPageGetData(Sender); };
+}
+
+void TfrmMain::BindExtendedItems()
+{
+    // What the definition cannot name: the data module's pictures, the hidden controls of
+    // plClient, and the web buttons' pictures.
+    TdmMain *dm = dmMain();
+    for (const char *name : {"biFilterPaymentType", "biSampleImageItem"})
+        if (auto *combo = qobject_cast<TksBarImageCombo *>(FindItem(QString::fromLatin1(name))); combo && dm)
+            combo->SetImages(dm->PaymentTypeImages);
+    if (auto *components = qobject_cast<TksBarControlContainerItem *>(FindItem("biComponents")))
+        components->SetControl(pcProducts);
+    if (auto *animate = qobject_cast<TksBarControlContainerItem *>(FindItem("biAnimate"))) {
+        if (dm) {
+            try {
+                Animate->SetFileName(dm->AnimationFileName());
+            } catch (const Exception &) {
+                // Without its clip the palette shows the animation's place empty.
+            }
+        }
+        if (Animate->IsOpen())
+            Animate->resize(Animate->FrameSize());
+        animate->SetControl(Animate);
+    }
+    // The web buttons: grey pictures that take their colour under the pointer, at 24 pixels.
+    for (const char *name :
+        {"biIEBack", "biIEForward", "biIEStop", "biIERefresh", "biIEHome", "biIESearch"}) {
+        auto *button = qobject_cast<TksBarLargeButton *>(FindItem(QString::fromLatin1(name)));
+        if (!button)
+            continue;
+        const QPixmap picture = ksBarImages::Picture(button->LargeImageIndex(), 32)
+                                    .scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        button->SetLargeGlyph(picture);
+        button->SetHotGlyph(picture);
+    }
 }
 
 void TfrmMain::FormShow()
@@ -614,8 +661,7 @@ void TfrmMain::Timer1Timer()
         return;
     if (progress->property("Position").toInt() == 100)
         progress->setProperty("Position", 0);
-    const int step = progress->property("Step").toInt();
-    progress->setProperty("Position", progress->property("Position").toInt() + step);
+    QMetaObject::invokeMethod(progress, "StepIt");
 }
 
 QList<TfrmMain::TGradientBand> TfrmMain::GradientBands(const QRect &R, const QColor &From, const QColor &To)

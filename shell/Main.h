@@ -28,6 +28,7 @@ class TksPSEngineController;
 class TksPageControl;
 class TksPrintStyleManager;
 class TksReportLink;
+class TAnimate;
 class TksSideBar;
 class TksSideBarItem;
 class TksSideBarStore;
@@ -73,6 +74,8 @@ public:
     TksBarDockControl *ksBarDockControl = nullptr;
     // The component palette's page control; hidden in plClient until the palette bar hosts it.
     TksPageControl *pcProducts = nullptr;
+    // The animation of the component palette bar, hidden in plClient until biAnimate hosts it.
+    TAnimate *Animate = nullptr;
     // [SECTION] Printing
     // The printer with its report links "rlRichEdit" and "rlksDBGrid" (the latter once a
     // library registers a link class for the grid), the three print styles, the look of the
@@ -154,6 +157,8 @@ protected:
     void CreatePalette();
     void RegisterOperations();
     void RegisterBars();
+    // Gives the extended items what their definition cannot: images, hosted controls, pictures.
+    void BindExtendedItems();
     // Fills the "Views" list of the Go menu from the registrations each time it opens.
     void biViewsGetData(QObject *Sender);
 

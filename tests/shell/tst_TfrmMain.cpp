@@ -1,3 +1,4 @@
+#include "baritems/ksBarStaticItems.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
 #include "controls/ksPageControl.h"
@@ -359,7 +360,7 @@ private slots:
     void statusProgressRunsBackAndForth()
     {
         TfrmMain form(nullptr, [](TfrmMain *Form) {
-            auto *progress = new TksBarItem(Form);
+            auto *progress = new TksBarProgressItem(Form);
             progress->SetName("biStatusDocumentProgress");
             progress->setProperty("Position", 98);
         });
@@ -392,7 +393,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(int, expected);
         TfrmMain form(nullptr, [position](TfrmMain *Form) {
-            auto *progress = new TksBarItem(Form);
+            auto *progress = new TksBarProgressItem(Form);
             progress->SetName("biSampleProgressItem");
             progress->setProperty("Position", position);
             progress->setProperty("Step", 10);
@@ -405,7 +406,7 @@ private slots:
     void componentButtonBlinksTheLastClickedImage()
     {
         TfrmMain form(nullptr, [](TfrmMain *Form) {
-            auto *button = new TksBarItem(Form);
+            auto *button = new TksBarLargeButton(Form);
             button->SetName("biStatusComponentButton");
             button->setProperty("LargeImageIndex", -1);
         });
