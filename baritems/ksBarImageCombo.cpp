@@ -3,6 +3,7 @@
 #include "platform/ImageList.h"
 
 #include <QPainter>
+#include <QWidget>
 
 TksBarImageCombo::TksBarImageCombo(QObject *AOwner)
     : TksBarCustomCombo(AOwner)
