@@ -32,14 +32,9 @@ private slots:
         RegisterExtItems();
         const QStringList after = Listed();
         const QStringList added = after.mid(before.size());
-        // The picker items take their places between these as they come.
-        QStringList mine;
-        for (const QString &name : added)
-            if (!name.contains(QLatin1String("Color")) && !name.contains(QLatin1String("Font"))
-                && !name.contains(QLatin1String("Date")) && !name.contains(QLatin1String("TreeView")))
-                mine << name;
-        QCOMPARE(mine,
-            (QStringList {"TksBarStatic", "TksBarLargeButton", "TksBarImageCombo", "TksBarToolbarsListItem",
+        QCOMPARE(added,
+            (QStringList {"TksBarStatic", "TksBarLargeButton", "TksBarColorCombo", "TksBarFontNameCombo",
+                "TksBarDateCombo", "TksBarTreeViewCombo", "TksBarImageCombo", "TksBarToolbarsListItem",
                 "TksBarSpinEdit", "TksBarControlContainerItem", "TksBarProgressItem", "TksBarMRUListItem",
                 "TksBarInPlaceSubItem"}));
         QCOMPARE(BarItemControlClass(&TksBarStatic::staticMetaObject), QStringLiteral("TksBarStaticControl"));

@@ -1,4 +1,7 @@
+#include "baritems/ksBarColorFontItems.h"
+#include "baritems/ksBarDateItems.h"
 #include "baritems/ksBarStaticItems.h"
+#include "baritems/ksBarTreeViewCombo.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
 #include "controls/ksPageControl.h"
@@ -8,6 +11,7 @@
 #include "pages/ComponentPalette.h"
 #include "pages/FeaturePages.h"
 #include "platform/Application.h"
+#include "platform/Colors.h"
 #include "platform/ImageList.h"
 #include "printing/ksPrinting.h"
 #include "shell/Main.h"
@@ -576,6 +580,86 @@ private slots:
         QCOMPARE(dm.FindComponent("StyleController"), dm.StyleController);
         QCOMPARE(dm.StyleController->BorderStyle(), xbsFlat);
         QCOMPARE(dm.StyleController->ButtonStyle(), btsHotFlat);
+    }
+
+    // The real bar definition: every bar holds the links of its kinds, none dropped because a
+    // kind is missing or a property does not read (the reader reports those as a message).
+    void theBarDefinitionFillsEveryBar_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("status") << "StatusBar"
+                                << QStringList {"biKestrune", "biStatusDocumentPosition",
+                                       "biStatusDocumentStatus", "biStatusStatic1", "biStatusStatic2",
+                                       "biStatusStatic3", "biStatusStatic4", "biStatusStatic5",
+                                       "biStatusBarEdit", "biStatusDocumentProgress", "biIEProgress",
+                                       "biIEStatus", "biStatusComponentButton"};
+        QTest::newRow("format") << "Format"
+                                << QStringList {"biFormatFontName", "biFormatFontSize", "biFormatFontBold",
+                                       "biFormatFontItalic", "biFormatFontUnderline", "biFormatAlignLeft",
+                                       "biFormatAlignCenter", "biFormatAlignRight", "biFormatFontColor",
+                                       "biFormatBullets"};
+        QTest::newRow("filter") << "Filter"
+                                << QStringList {"biFilterCity", "biFilterDate", "biFilterPaymentType",
+                                       "biFilterClear"};
+        QTest::newRow("internet") << "Internet"
+                                  << QStringList {"biIEBack", "biIEForward", "biIEStop", "biIERefresh",
+                                         "biIEHome", "biIESearch"};
+        QTest::newRow("links") << "Links"
+                               << QStringList {"biIELinks", "biIEProducts", "biIEDownloads", "biIEForum"};
+        QTest::newRow("palette") << "ComponentPalette" << QStringList {"biAnimate", "biComponents"};
+        QTest::newRow("sample 1") << "Sample Bar1"
+                                  << QStringList {"biSampleTreeItem", "biSampleSubItem", "biSampleImageItem",
+                                         "biSampleSpinItem", "biSampleProgressItem"};
+        QTest::newRow("sample 2") << "Sample Bar2"
+                                  << QStringList {"biSampleStaticItem", "ksBarButton3", "biSampleListItem",
+                                         "biSampleColorItem", "biSampleFontItem", "biSampleDateItem",
+                                         "biSampleEdit"};
+    }
+    void theBarDefinitionFillsEveryBar()
+    {
+        QFETCH(QString, bar);
+        QFETCH(QStringList, links);
+        QStringList shown;
+        Application().SetMessageBoxHandler([&](const QString &Text, const QString &, TMsgDlgType, int) {
+            shown << Text;
+            return int(mrOk);
+        });
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        Application().SetMessageBoxHandler({});
+        QCOMPARE(shown, QStringList());
+        TksBar *b = form.ksBarManager->BarByName(bar);
+        QVERIFY(b);
+        QStringList names;
+        for (int i = 0; i < b->ItemLinks()->Count(); ++i)
+            names << (b->ItemLinks()->Items(i)->Item() ? b->ItemLinks()->Items(i)->Item()->Name() : "?");
+        QCOMPARE(names, links);
+    }
+
+    void thePickerItemsReadTheirSettings()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        auto *fontColor = qobject_cast<TksBarColorCombo *>(form.FindItem("biFormatFontColor"));
+        QVERIFY(fontColor);
+        QVERIFY(fontColor->ShowAutoColor());
+        QCOMPARE(fontColor->Color(), clBlack);
+        auto *fontName = qobject_cast<TksBarFontNameCombo *>(form.FindItem("biFormatFontName"));
+        QVERIFY(fontName);
+        QCOMPARE(fontName->DropDownCount(), 12);
+        QCOMPARE(fontName->Width(), 160);
+        auto *city = qobject_cast<TksBarTreeViewCombo *>(form.FindItem("biFilterCity"));
+        QVERIFY(city);
+        QCOMPARE(city->Width(), 96);
+        QVERIFY(city->Items().size() >= 2);
+        QVERIFY(qobject_cast<TksBarDateCombo *>(form.FindItem("biFilterDate")));
+        auto *sampleTree = qobject_cast<TksBarTreeViewCombo *>(form.FindItem("biSampleTreeItem"));
+        QVERIFY(sampleTree);
+        QCOMPARE(sampleTree->DropDownWidth(), 200);
+        QCOMPARE(sampleTree->Text(), QString("BarManager"));
+        auto *sampleColor = qobject_cast<TksBarColorCombo *>(form.FindItem("biSampleColorItem"));
+        QVERIFY(sampleColor && sampleColor->ShowAutoColor() && sampleColor->ShowCustomColorButton());
     }
 
     void animationFileLiesNextToTheExecutable()

@@ -2,12 +2,15 @@
 // and the same members in an open menu, with the in-place sub item and the recently used list
 // expanded there. And the demo's main window with the bars the extended items fill.
 
+#include "baritems/ksBarColorFontItems.h"
 #include "baritems/ksBarControlContainer.h"
+#include "baritems/ksBarDateItems.h"
 #include "baritems/ksBarExtItems.h"
 #include "baritems/ksBarImageCombo.h"
 #include "baritems/ksBarListItems.h"
 #include "baritems/ksBarSpinEdit.h"
 #include "baritems/ksBarStaticItems.h"
+#include "baritems/ksBarTreeViewCombo.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
 #include "bars/ksBarImages.h"
@@ -15,6 +18,7 @@
 #include "examples/ExamplePages.h"
 #include "pages/FeaturePages.h"
 #include "platform/Application.h"
+#include "platform/Colors.h"
 #include "platform/ImageList.h"
 #include "shell/Main.h"
 #include "shell/maindm.h"
@@ -33,7 +37,7 @@ struct ItemsScene
     {
         RegisterExtItems();
         form = std::make_unique<QWidget>();
-        form->resize(640, 420);
+        form->resize(640, 460);
         form->move(0, 0);
         manager = InstallSceneBarManager(form.get(), Style);
         manager->SetLargeImages(ksBarImages::CreateImageList(form.get(), 32));
@@ -79,6 +83,27 @@ struct ItemsScene
         for (const char *caption : {"Alpha", "Beta"})
             inPlace->ItemLinks()->Add()->SetItem(Button(QString::fromLatin1(caption), 54));
 
+        // The pickers on a row of their own.
+        pickers = AddBar(QStringLiteral("Pickers"), dsTop);
+        pickers->SetRow(2);
+        auto *color = Add<TksBarColorCombo>(pickers, QStringLiteral("Color"));
+        color->SetShowAutoColor(true);
+        color->SetShowCustomColorButton(true);
+        color->SetColor(clTeal);
+        color->SetWidth(120);
+        auto *font = Add<TksBarFontNameCombo>(pickers, QStringLiteral("Font"), true);
+        font->SetWidth(130);
+        if (!font->Items().isEmpty())
+            font->SetText(font->Items().constFirst());
+        auto *date = Add<TksBarDateCombo>(pickers, QStringLiteral("Date"), true);
+        date->SetDateValue(QDate(2024, 5, 21));
+        date->SetWidth(124);
+        auto *tree = Add<TksBarTreeViewCombo>(pickers, QStringLiteral("Tree"), true);
+        tree->SetItems(QVariantList {QVariantMap {{QStringLiteral("Text"), QStringLiteral("Texas")},
+            {QStringLiteral("Items"), QVariantList {QStringLiteral("Austin"), QStringLiteral("Dallas")}}}});
+        tree->SetText(QStringLiteral("Dallas"));
+        tree->SetWidth(110);
+
         status = AddBar(QStringLiteral("Status"), dsBottom);
         status->SetBorderStyle(bbsNone);
         status->SetUseRestSpace(true);
@@ -118,7 +143,20 @@ struct ItemsScene
         for (const char *caption : {"&Open", "&Save"})
             menuInPlace->ItemLinks()->Add()->SetItem(Button(QString::fromLatin1(caption), 66));
         menuInPlace->SetExpanded(true);
-        auto *menuMru = Add<TksBarMRUListItem>(menu, QStringLiteral("Recent Files"));
+        auto *menuColor = Add<TksBarColorCombo>(menu, QStringLiteral("Color Combo"), true);
+        menuColor->SetColor(clRed);
+        menuColor->SetWidth(150);
+        auto *menuFont = Add<TksBarFontNameCombo>(menu, QStringLiteral("Font Name Combo"));
+        menuFont->SetWidth(160);
+        if (!menuFont->Items().isEmpty())
+            menuFont->SetText(menuFont->Items().constFirst());
+        auto *menuDate = Add<TksBarDateCombo>(menu, QStringLiteral("Date Combo"));
+        menuDate->SetDateValue(QDate(2024, 5, 21));
+        menuDate->SetWidth(124);
+        auto *menuTree = Add<TksBarTreeViewCombo>(menu, QStringLiteral("TreeView Combo"));
+        menuTree->SetItems(tree->Items());
+        menuTree->SetText(QStringLiteral("Austin"));
+        auto *menuMru = Add<TksBarMRUListItem>(menu, QStringLiteral("Recent Files"), true);
         menuMru->SetItems(mru->Items());
     }
     ~ItemsScene() { TksMenuSystem::Instance().CloseAll(); }
@@ -156,7 +194,7 @@ struct ItemsScene
     }
     QImage Picture()
     {
-        for (TksBar *bar : {main, toolbar, status})
+        for (TksBar *bar : {main, toolbar, pickers, status})
             bar->SetVisible(true);
         form->show();
         QCoreApplication::processEvents();
@@ -179,7 +217,7 @@ struct ItemsScene
     std::unique_ptr<QWidget> form;
     TksBarManager *manager;
     TImageList *payments;
-    TksBar *main, *toolbar, *status;
+    TksBar *main, *toolbar, *pickers, *status;
     TksBarSubItem *menu;
 };
 
@@ -217,6 +255,10 @@ CORVANE_SCENE(mainWindowBars, "main-window-bars",
     for (const char *name :
         {"StatusBar", "Internet", "Address", "Links", "ComponentPalette", "Sample Bar1", "Sample Bar2"}) {
         if (TksBar *bar = manager->BarByName(QString::fromLatin1(name))) {
+            // Their items stay hidden until a page that uses them shows them, as the pages do.
+            for (int i = 0; i < bar->ItemLinks()->Count(); ++i)
+                if (TksBarItem *item = bar->ItemLinks()->Items(i)->Item())
+                    item->SetVisible(ivAlways);
             bar->SetHidden(false);
             bar->SetVisible(true);
         }
