@@ -792,11 +792,11 @@ void TksDBGrid::UpdateLayout()
     const QMargins m = viewportMargins();
     in.Area = viewport()->geometry().adjusted(-m.left(), -m.top(), m.right(), m.bottom());
     for (TksDBGridColumn *c : std::as_const(FVisibleColumns)) {
-        TksGridColumnSpec spec;
-        spec.Width = c->Width();
-        spec.MinWidth = c->MinWidth();
-        spec.Band = FBands->Count() == 0 ? 0 : std::min(c->BandIndex(), FBands->Count() - 1);
-        in.Columns.push_back(spec);
+        TksGridColumnInput column;
+        column.Width = c->Width();
+        column.MinWidth = c->MinWidth();
+        column.Band = FBands->Count() == 0 ? 0 : std::min(c->BandIndex(), FBands->Count() - 1);
+        in.Columns.push_back(column);
     }
     in.BandCount = std::max(1, int(FBands->Count()));
     in.RowHeight = std::max(18, fm.height() + 4);

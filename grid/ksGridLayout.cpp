@@ -99,7 +99,7 @@ TksGridLayout CalcGridLayout(const TksGridLayoutInput &In)
     L.Body = QRect(a.left(), top, a.width(), std::max(0, bottom - top));
 
     std::vector<int> widths, minimums;
-    for (const TksGridColumnSpec &c : In.Columns) {
+    for (const TksGridColumnInput &c : In.Columns) {
         widths.push_back(std::max(c.Width, c.MinWidth));
         minimums.push_back(c.MinWidth);
     }

@@ -29,7 +29,7 @@
 std::vector<int> FitColumnWidths(
     const std::vector<int> &Widths, const std::vector<int> &MinWidths, int Available);
 
-struct TksGridColumnSpec
+struct TksGridColumnInput
 {
     int Width = 64;
     int MinWidth = 4;
@@ -39,7 +39,7 @@ struct TksGridColumnSpec
 struct TksGridLayoutInput
 {
     QRect Area; // inside the frame, without the scroll bars
-    std::vector<TksGridColumnSpec> Columns; // visible columns in display order
+    std::vector<TksGridColumnInput> Columns; // visible columns in display order
     int BandCount = 1;
     int RowHeight = 18;
     int HeaderHeight = 19;
