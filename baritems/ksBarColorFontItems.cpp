@@ -308,11 +308,6 @@ void TksBarColorCombo::MenuClick(TksBarItemLink *Link)
 
 // [SECTION] TksBarColorComboControl
 
-TksBarColorCombo *TksBarColorComboControl::ColorCombo() const
-{
-    return qobject_cast<TksBarColorCombo *>(Item());
-}
-
 int TksBarColorComboControl::CustomButtonWidth(int Height)
 {
     return (Height - 4) / 7 * 7 + 4;
@@ -395,11 +390,7 @@ void TksBarColorComboControl::MouseDown(const QPoint &Pos)
         Invalidate();
         return;
     }
-    if (!InToolbar() && !DropButtonRect().contains(Pos)) {
-        QueueMenuClick(combo, ItemLink());
-        return;
-    }
-    TksBarComboControl::MouseDown(Pos);
+    TksBarPickerControl::MouseDown(Pos);
 }
 
 void TksBarColorComboControl::MouseUp(const QPoint &Pos)
@@ -423,11 +414,7 @@ bool TksBarColorComboControl::KeyDown(int Key)
         OpenDialog();
         return true;
     }
-    if (combo && enter && !InToolbar()) {
-        QueueMenuClick(combo, ItemLink());
-        return true;
-    }
-    return TksBarComboControl::KeyDown(Key);
+    return TksBarPickerControl::KeyDown(Key);
 }
 
 bool TksBarColorComboControl::DropDownKey(int Key, Qt::KeyboardModifiers Modifiers)
@@ -582,31 +569,4 @@ void TksBarFontNameCombo::MenuClick(TksBarItemLink *Link)
         return;
     CloseOpenMenus();
     ExecuteFontDialog();
-}
-
-// [SECTION] TksBarFontNameComboControl
-
-TksBarFontNameCombo *TksBarFontNameComboControl::FontCombo() const
-{
-    return qobject_cast<TksBarFontNameCombo *>(Item());
-}
-
-void TksBarFontNameComboControl::MouseDown(const QPoint &Pos)
-{
-    TksBarFontNameCombo *combo = FontCombo();
-    if (combo && GetEnabled() && !InToolbar() && !DropButtonRect().contains(Pos)) {
-        QueueMenuClick(combo, ItemLink());
-        return;
-    }
-    TksBarComboControl::MouseDown(Pos);
-}
-
-bool TksBarFontNameComboControl::KeyDown(int Key)
-{
-    TksBarFontNameCombo *combo = FontCombo();
-    if (combo && GetEnabled() && !InToolbar() && (Key == Qt::Key_Return || Key == Qt::Key_Enter)) {
-        QueueMenuClick(combo, ItemLink());
-        return true;
-    }
-    return TksBarComboControl::KeyDown(Key);
 }

@@ -8,6 +8,7 @@
 // CustomColorText. The font-name combo lists the installed font families, sorted, each marked
 // as an outline (TrueType / OpenType) font or a bitmap font.
 
+#include "baritems/ksBarPickers.h"
 #include "bars/ksBarItemControls.h"
 #include "bars/ksBarItems.h"
 #include "platform/Colors.h"
@@ -89,12 +90,12 @@ private:
     bool FShowCustomColorButton = false;
 };
 
-class TksBarColorComboControl : public TksBarComboControl
+class TksBarColorComboControl : public TksBarPickerControl<TksBarComboControl, TksBarColorCombo>
 {
 public:
-    using TksBarComboControl::TksBarComboControl;
+    using TksBarPickerControl::TksBarPickerControl;
 
-    TksBarColorCombo *ColorCombo() const;
+    TksBarColorCombo *ColorCombo() const { return PickerItem(); }
     // The custom colour button at the right of the combo: ((height - 4) / 7) * 7 + 4 wide, shown
     // only when narrower than half the item; empty otherwise.
     QRect CustomButtonRect() const;
@@ -161,12 +162,10 @@ private:
 
 // The font-name combo's control: a string combo's, except that a click in a menu runs the font
 // dialog.
-class TksBarFontNameComboControl : public TksBarComboControl
+class TksBarFontNameComboControl : public TksBarPickerControl<TksBarComboControl, TksBarFontNameCombo>
 {
 public:
-    using TksBarComboControl::TksBarComboControl;
+    using TksBarPickerControl::TksBarPickerControl;
 
-    TksBarFontNameCombo *FontCombo() const;
-    void MouseDown(const QPoint &Pos) override;
-    bool KeyDown(int Key) override;
+    TksBarFontNameCombo *FontCombo() const { return PickerItem(); }
 };

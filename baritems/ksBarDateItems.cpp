@@ -148,7 +148,7 @@ private:
 };
 
 TksBarDateComboControl::TksBarDateComboControl(TksBarItemLink *ALink, TCustomksBarControl *AParent)
-    : TCustomksBarComboControl(ALink, AParent)
+    : TksBarPickerControl(ALink, AParent)
 {
     // Installed after the editor's own filter, so it sees the keys first.
     if (Editor()) {
@@ -162,11 +162,6 @@ TksBarDateComboControl::~TksBarDateComboControl()
     if (Editor())
         Editor()->removeEventFilter(FKeyFilter);
     delete FKeyFilter;
-}
-
-TksBarDateCombo *TksBarDateComboControl::DateCombo() const
-{
-    return qobject_cast<TksBarDateCombo *>(Item());
 }
 
 bool TksBarDateComboControl::StepDate(int Days)
@@ -188,16 +183,6 @@ bool TksBarDateComboControl::StepDate(int Days)
     return true;
 }
 
-void TksBarDateComboControl::MouseDown(const QPoint &Pos)
-{
-    if (TksBarDateCombo *combo = DateCombo();
-        combo && !InToolbar() && GetEnabled() && !DropButtonRect().contains(Pos)) {
-        QueueMenuClick(combo, ItemLink());
-        return;
-    }
-    TCustomksBarComboControl::MouseDown(Pos);
-}
-
 bool TksBarDateComboControl::DropDownKey(int Key, Qt::KeyboardModifiers Modifiers)
 {
     TksBarDateCombo *combo = DateCombo();
@@ -207,16 +192,6 @@ bool TksBarDateComboControl::DropDownKey(int Key, Qt::KeyboardModifiers Modifier
         return true;
     }
     return TCustomksBarComboControl::DropDownKey(Key, Modifiers);
-}
-
-bool TksBarDateComboControl::KeyDown(int Key)
-{
-    TksBarDateCombo *combo = DateCombo();
-    if (!InToolbar() && combo && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && GetEnabled()) {
-        QueueMenuClick(combo, ItemLink());
-        return true;
-    }
-    return TCustomksBarComboControl::KeyDown(Key);
 }
 
 // [SECTION] The "Select the date" dialog

@@ -8,6 +8,7 @@
 
 #include "baritems/ksBarCalendar.h"
 #include "baritems/ksBarDateText.h"
+#include "baritems/ksBarPickers.h"
 #include "bars/ksBarItemControls.h"
 #include "bars/ksBarItems.h"
 
@@ -66,15 +67,13 @@ private:
     QPointer<TksBarDateNavigator> FCalendar;
 };
 
-class TksBarDateComboControl : public TCustomksBarComboControl
+class TksBarDateComboControl : public TksBarPickerControl<TCustomksBarComboControl, TksBarDateCombo>
 {
 public:
     TksBarDateComboControl(TksBarItemLink *ALink, TCustomksBarControl *AParent);
     ~TksBarDateComboControl() override;
 
-    TksBarDateCombo *DateCombo() const;
-    void MouseDown(const QPoint &Pos) override;
-    bool KeyDown(int Key) override;
+    TksBarDateCombo *DateCombo() const { return PickerItem(); }
     // Enter in the dropped calendar chooses its day (other keys reach it as they are).
     bool DropDownKey(int Key, Qt::KeyboardModifiers Modifiers) override;
 

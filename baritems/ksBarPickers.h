@@ -4,6 +4,7 @@
 
 #include "bars/ksBarLinks.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 
@@ -25,3 +26,34 @@ template<class TItem> void QueueMenuClick(TItem *Item, TksBarItemLink *Link)
             item->MenuClick(link);
     });
 }
+
+// The control of a picker item, over the combo control TBase: in a menu, a press beside the drop
+// button, or Enter, runs the item's dialog through its MenuClick instead of dropping the list; on a
+// toolbar the combo behaves as TBase does.
+template<class TBase, class TItem> class TksBarPickerControl : public TBase
+{
+public:
+    using TBase::TBase;
+
+    TItem *PickerItem() const { return qobject_cast<TItem *>(this->Item()); }
+
+    void MouseDown(const QPoint &Pos) override
+    {
+        if (!RunsDialog(!this->DropButtonRect().contains(Pos)))
+            TBase::MouseDown(Pos);
+    }
+    bool KeyDown(int Key) override
+    {
+        return RunsDialog(Key == Qt::Key_Return || Key == Qt::Key_Enter) || TBase::KeyDown(Key);
+    }
+
+private:
+    bool RunsDialog(bool ForDialog)
+    {
+        TItem *item = PickerItem();
+        if (!ForDialog || !item || !this->GetEnabled() || this->InToolbar())
+            return false;
+        QueueMenuClick(item, this->ItemLink());
+        return true;
+    }
+};

@@ -773,31 +773,6 @@ void TksBarTreeViewCombo::MenuClick(TksBarItemLink *Link)
 
 // [SECTION] TksBarTreeViewComboControl
 
-TksBarTreeViewCombo *TksBarTreeViewComboControl::TreeCombo() const
-{
-    return qobject_cast<TksBarTreeViewCombo *>(Item());
-}
-
-void TksBarTreeViewComboControl::MouseDown(const QPoint &Pos)
-{
-    TksBarTreeViewCombo *combo = TreeCombo();
-    if (combo && GetEnabled() && !InToolbar() && !DropButtonRect().contains(Pos)) {
-        QueueMenuClick(combo, ItemLink());
-        return;
-    }
-    TCustomksBarComboControl::MouseDown(Pos);
-}
-
-bool TksBarTreeViewComboControl::KeyDown(int Key)
-{
-    TksBarTreeViewCombo *combo = TreeCombo();
-    if (combo && GetEnabled() && !InToolbar() && (Key == Qt::Key_Return || Key == Qt::Key_Enter)) {
-        QueueMenuClick(combo, ItemLink());
-        return true;
-    }
-    return TCustomksBarComboControl::KeyDown(Key);
-}
-
 bool TksBarTreeViewComboControl::DropDownKey(int Key, Qt::KeyboardModifiers Modifiers)
 {
     // The key sent to the tree passes the drop-down watch again on its way: let it through.

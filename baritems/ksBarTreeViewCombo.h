@@ -13,6 +13,7 @@
 // becomes the item's text.
 
 #include "baritems/ksBarDropDownFrame.h"
+#include "baritems/ksBarPickers.h"
 #include "bars/ksBarItemControls.h"
 #include "bars/ksBarItems.h"
 #include "platform/ImageList.h"
@@ -217,14 +218,12 @@ private:
     QPointer<TksBarDropDownFrame> FFrame;
 };
 
-class TksBarTreeViewComboControl : public TCustomksBarComboControl
+class TksBarTreeViewComboControl : public TksBarPickerControl<TCustomksBarComboControl, TksBarTreeViewCombo>
 {
 public:
-    using TCustomksBarComboControl::TCustomksBarComboControl;
+    using TksBarPickerControl::TksBarPickerControl;
 
-    TksBarTreeViewCombo *TreeCombo() const;
-    void MouseDown(const QPoint &Pos) override;
-    bool KeyDown(int Key) override;
+    TksBarTreeViewCombo *TreeCombo() const { return PickerItem(); }
     // Keys for the dropped tree go to the tree itself (Enter chooses its node).
     bool DropDownKey(int Key, Qt::KeyboardModifiers Modifiers) override;
 
