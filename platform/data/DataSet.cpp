@@ -269,26 +269,30 @@ void TDataSet::ScrollTo(int Index)
     DataEvent(deDataSetScroll);
 }
 
+// Bof and Eof are settled before the move is announced: navigators enable their buttons
+// from them when they hear of it.
 void TDataSet::CursorTo(int Index)
 {
-    ScrollTo(Index);
     FBof = FEof = ViewCount() == 0;
+    ScrollTo(Index);
 }
 
 void TDataSet::First()
 {
     CheckActive();
-    ScrollTo(0);
+    CheckBrowseMode();
     FBof = true;
     FEof = ViewCount() == 0;
+    ScrollTo(0);
 }
 
 void TDataSet::Last()
 {
     CheckActive();
-    ScrollTo(ViewCount() - 1);
+    CheckBrowseMode();
     FEof = true;
     FBof = ViewCount() == 0;
+    ScrollTo(ViewCount() - 1);
 }
 
 void TDataSet::Next()
@@ -313,8 +317,6 @@ int TDataSet::MoveBy(int Distance)
     const qint64 target = qint64(FCurrent) + Distance;
     const int index = int(std::clamp<qint64>(target, 0, n - 1));
     const int moved = index - FCurrent;
-    if (moved != 0)
-        ScrollTo(index);
     if (Distance > 0) {
         if (moved != 0)
             FBof = false;
@@ -324,6 +326,8 @@ int TDataSet::MoveBy(int Distance)
             FEof = false;
         FBof = target < 0;
     }
+    if (moved != 0)
+        ScrollTo(index);
     return moved;
 }
 

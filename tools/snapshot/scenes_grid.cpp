@@ -1,8 +1,16 @@
 // Scenes of the data grid: the sales contacts grouped by state, with a group footer and the
-// summary footer, in each of the three looks.
+// summary footer, in each of the three looks; and the main window on the database page.
 
+#include "examples/DBExample.h"
+#include "examples/ExamplePages.h"
 #include "grid/ksDBGrid.h"
+#include "pages/FeaturePages.h"
+#include "platform/Application.h"
 #include "platform/Fonts.h"
+#include "shell/FrameIDs.h"
+#include "shell/Main.h"
+#include "shell/ksFrames.h"
+#include "shell/maindm.h"
 #include "tools/datagen/DemoData.h"
 #include "tools/snapshot/Scene.h"
 
@@ -135,4 +143,28 @@ CORVANE_SCENE(
 {
     TGridScene s(lfUltraFlat);
     return GrabWidget(&s.Host);
+}
+
+CORVANE_SCENE(dbPage, "db-page",
+    "The main window on the database page: the contacts grouped by state, with the Filter, Grid Format "
+    "and DB Navigator bars")
+{
+    RegisterFeaturePages();
+    RegisterExamplePages();
+    Application().SetTitle("Corvane Features Demo");
+    TdmMain dataModule;
+    TfrmMain form;
+    form.resize(1024, 700);
+    form.show();
+    form.SelectFrame(IDDBExample);
+    auto *page = qobject_cast<TfrmDB *>(FrameManager()->ActiveFrame());
+    if (!page)
+        return {};
+    TksDBGrid *grid = page->DBGrid;
+    grid->Columns()->ColumnByName(QStringLiteral("State"))->SetGroupIndex(0);
+    grid->Columns()->ColumnByName(QStringLiteral("LastName"))->SetSorted(csUp);
+    grid->SetGroupExpanded(1, true);
+    grid->SetFocusedRow(2);
+    QApplication::processEvents();
+    return GrabWindow(&form);
 }

@@ -1,0 +1,129 @@
+// The database page as a user works it: open it from the side bar, move with the navigator
+// bar, edit a cell and leave the row, group by dragging a column header to the group panel,
+// and filter by typing a payment type into the filter bar.
+
+#include "bars/ksBar.h"
+#include "bars/ksBarItems.h"
+#include "bars/ksBarLinks.h"
+#include "examples/DBExample.h"
+#include "grid/ksDBGrid.h"
+#include "memdata/MemData.h"
+#include "shell/FrameIDs.h"
+#include "shell/ksFrames.h"
+#include "sidebar/SideBar.h"
+#include "sidebar/SideBarLayout.h"
+#include "tests/e2e/Demo.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+
+// The shown link of a named item on a named bar: its bar control and its rectangle there.
+std::pair<QWidget *, QRect> BarLink(TfrmMain *Form, const QString &Bar, const QString &Item)
+{
+    TksBar *bar = Form->ksBarManager->BarByName(Bar);
+    if (!bar || !bar->Control())
+        return {};
+    auto *control = dynamic_cast<QWidget *>(bar->Control());
+    for (TksBarItemLink *link : bar->ItemLinks()->ShownLinks())
+        if (link->Item() && link->Item()->Name() == Item)
+            return {control, link->ItemRect};
+    return {};
+}
+
+// Opens the page through its side bar item, as a user does.
+bool OpenPage(TfrmMain *Form, int FrameID)
+{
+    TksSideBar *sideBar = Form->SideBar;
+    for (int g = 0; g < sideBar->Groups()->Count(); ++g) {
+        auto *group = static_cast<TksSideGroup *>(sideBar->Groups()->Items(g));
+        for (int i = 0; i < group->Items()->Count(); ++i) {
+            auto *item = static_cast<TksSideBarItem *>(group->Items()->Items(i));
+            if (item->Tag() != FrameID)
+                continue;
+            if (sideBar->ActiveGroupIndex() != g) {
+                e2e::Click(e2e::Global(sideBar, sideBar->Layout().Headers[g].ToQRect()));
+                if (!QTest::qWaitFor([&] {
+                        return sideBar->ActiveGroupIndex() == g && !sideBar->GroupAnimationRunning();
+                    }))
+                    return false;
+            }
+            sideBar->MakeVisible(item);
+            e2e::Click(e2e::Global(sideBar, sideBar->Layout().Item(i)->Image.ToQRect()));
+            return QTest::qWaitFor([&] {
+                TksFrameInfo *info = FrameManager()->ActiveInfo();
+                return info && info->FrameID == FrameID;
+            });
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_e2e_Database : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void navigateEditGroupAndFilter()
+    {
+        e2e::TDemo demo;
+        QVERIFY(demo.IsReady());
+        QVERIFY(OpenPage(demo.Form(), IDDBExample));
+        auto *page = qobject_cast<TfrmDB *>(FrameManager()->ActiveFrame());
+        QVERIFY(page);
+        TksDBGrid *grid = page->DBGrid;
+        TksMemData *data = page->MemData;
+        QTRY_VERIFY(grid->isVisible() && grid->RowCount() > 100);
+        const int all = data->RecordCount();
+
+        // The navigator bar: Next, then Last.
+        auto [nav, next] = BarLink(demo.Form(), "DBNavigator", "biNext");
+        QVERIFY2(nav && !next.isEmpty(), "the navigator bar shows no Next button");
+        grid->FocusFirstRow();
+        e2e::Click(e2e::Global(nav, next));
+        QTRY_COMPARE(grid->FocusedRow(), 1);
+        QCOMPARE(grid->RecordOfRow(1), data->RecNo() - 1);
+
+        // Edit the focused row's last name in place, then leave the row: the record is posted.
+        TksDBGridColumn *lastName = grid->Columns()->ColumnByName("LastName");
+        e2e::Click(e2e::Global(grid, grid->CellRect(1, lastName)));
+        QTRY_VERIFY(grid->IsEditing());
+        e2e::Key(Qt::Key_A, Qt::ControlModifier);
+        e2e::Type("Quillfeather");
+        e2e::Key(Qt::Key_Down);
+        QTRY_COMPARE(grid->FocusedRow(), 2);
+        QTRY_COMPARE(data->State(), dsBrowse);
+        QCOMPARE(grid->CellText(1, lastName), QStringLiteral("Quillfeather"));
+
+        // Group by State: drag its header onto the group panel.
+        TksDBGridColumn *state = grid->Columns()->ColumnByName("State");
+        const QPoint from = e2e::Global(grid, grid->HeaderRect(state));
+        const QPoint to = e2e::GlobalCenter(grid->GroupPanel());
+        e2e::Drag(from, to);
+        QTRY_COMPARE(grid->GroupColumnCount(), 1);
+        QCOMPARE(state->GroupIndex(), 0);
+        QVERIFY(grid->Row(0).Kind == rkGroup);
+
+        // Filter by payment type: type it into the filter bar's combo and press Enter.
+        auto [filterBar, payment] = BarLink(demo.Form(), "Filter", "biFilterPaymentType");
+        QVERIFY2(filterBar && !payment.isEmpty(), "the filter bar shows no payment type");
+        e2e::Click(e2e::Global(filterBar, payment));
+        e2e::Type("Visa");
+        e2e::Key(Qt::Key_Return);
+        QTRY_VERIFY(data->RecordCount() < all);
+        for (data->First(); !data->Eof(); data->Next())
+            QCOMPARE(data->FieldByName("PaymentType")->Text(), QStringLiteral("VISA"));
+
+        // Clear Filter brings every record back.
+        auto [bar, clear] = BarLink(demo.Form(), "Filter", "biFilterClear");
+        QVERIFY(bar && !clear.isEmpty());
+        e2e::Click(e2e::Global(bar, clear));
+        QTRY_COMPARE(data->RecordCount(), all);
+    }
+};
+
+CORVANE_E2E_MAIN(tst_e2e_Database)
+#include "tst_e2e_Database.moc"
