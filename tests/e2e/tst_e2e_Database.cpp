@@ -2,7 +2,10 @@
 // bar, edit a cell and leave the row, group by dragging a column header to the group panel,
 // and filter by typing a payment type into the filter bar.
 
+#include "baritems/ksBarImageCombo.h"
 #include "bars/ksBar.h"
+#include "bars/ksBarDropDownList.h"
+#include "bars/ksBarItemControls.h"
 #include "bars/ksBarItems.h"
 #include "bars/ksBarLinks.h"
 #include "examples/DBExample.h"
@@ -107,12 +110,26 @@ private slots:
         QCOMPARE(state->GroupIndex(), 0);
         QVERIFY(grid->Row(0).Kind == rkGroup);
 
-        // Filter by payment type: type it into the filter bar's combo and press Enter.
+        // Filter by payment type: drop the image combo's list and pick "Visa" with the pointer.
         auto [filterBar, payment] = BarLink(demo.Form(), "Filter", "biFilterPaymentType");
         QVERIFY2(filterBar && !payment.isEmpty(), "the filter bar shows no payment type");
-        e2e::Click(e2e::Global(filterBar, payment));
-        e2e::Type("Visa");
-        e2e::Key(Qt::Key_Return);
+        auto *paymentCombo = qobject_cast<TksBarImageCombo *>(
+            demo.Form()->ksBarManager->ItemByName(QStringLiteral("biFilterPaymentType")));
+        QVERIFY(paymentCombo);
+        TksBar *filter = demo.Form()->ksBarManager->BarByName("Filter");
+        TksBarComboControl *paymentControl = nullptr;
+        for (TksBarItemLink *link : filter->ItemLinks()->ShownLinks())
+            if (link->Item() == paymentCombo)
+                paymentControl = static_cast<TksBarComboControl *>(link->Control());
+        QVERIFY(paymentControl);
+        e2e::Click(e2e::Global(filterBar, paymentControl->DropButtonRect()));
+        TksBarDropDownListBox *list = paymentCombo->ListBox();
+        QTRY_VERIFY(list->isVisible());
+        const int visa = paymentCombo->Items().indexOf(QStringLiteral("Visa"));
+        QVERIFY(visa >= 0);
+        e2e::Glide(e2e::Global(list, list->EntryRect(visa)));
+        e2e::Click(e2e::Global(list, list->EntryRect(visa)));
+        QTRY_COMPARE(paymentCombo->Text(), QStringLiteral("Visa"));
         QTRY_VERIFY(data->RecordCount() < all);
         for (data->First(); !data->Eof(); data->Next())
             QCOMPARE(data->FieldByName("PaymentType")->Text(), QStringLiteral("VISA"));

@@ -3,6 +3,7 @@
 // first. Expected record sets are counted from the table itself, with the filter off.
 
 #include "baritems/ksBarDateItems.h"
+#include "baritems/ksBarImageCombo.h"
 #include "baritems/ksBarTreeViewCombo.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
@@ -48,7 +49,8 @@ struct TPageFixture
         Date = Bind(new TksBarDateCombo(Form.get()), koFilterDate);
         // As the main window's definition has it: no date, so no filter by date.
         Date->SetText(QString());
-        Payment = Bind(new TksBarCombo(Form.get()), koFilterPaymentType);
+        Payment = Bind(new TksBarImageCombo(Form.get()), koFilterPaymentType);
+        Payment->SetItems({"Cash", "Visa", "Master", "AmEx"});
         for (int number : {1, 2, 5, 11}) {
             TksBar *bar = Manager->Bars()->Add();
             bar->SetName(BarNameOfNumber(number));
@@ -97,7 +99,7 @@ struct TPageFixture
     TdmMain *DataModule = nullptr;
     TksBarTreeViewCombo *City = nullptr;
     TksBarDateCombo *Date = nullptr;
-    TksBarCombo *Payment = nullptr;
+    TksBarImageCombo *Payment = nullptr;
     TfrmDB *Page = nullptr;
     TksDBGrid *Grid = nullptr;
     TksMemData *Data = nullptr;
