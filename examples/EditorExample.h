@@ -1,14 +1,26 @@
 #pragma once
-// The rich-text editor example. For now the page shows its title strip only.
+// The "WordPad" page: the text editor of CustomEditor.h with the Format bar, the status bar's
+// caret position and "Modified", and the editor's popup menu bound to the rich edit the first
+// time the page is shown.
 
-#include "shell/ksFrame.h"
+#include "examples/CustomEditor.h"
 
-class TfrmEditorExample : public TksFrame
+class TfrmEditorExample : public TfrmCustomEditor
 {
     Q_OBJECT
 
 public:
     Q_INVOKABLE explicit TfrmEditorExample(QWidget *AOwner = nullptr);
+
+    void SetFrameVisible(bool Value) override;
+
+protected:
+    void CreateOperations() override;
+    void CreateBars() override;
+    void UpdateStatusBar() override;
+
+private:
+    bool FPopupLinked = false;
 };
 
 // Registers the page with the frame manager; a second call does nothing.

@@ -455,7 +455,17 @@ QString TRichEdit::SelText() const
 
 void TRichEdit::SetSelText(const QString &Value)
 {
-    textCursor().insertText(Value);
+    ReplaceSelection(Value);
+}
+
+bool TRichEdit::ReplaceSelection(const QString &Value)
+{
+    QTextCursor cursor = textCursor();
+    if (!CanChange(cursor.selectionStart(), cursor.selectionEnd()))
+        return false;
+    cursor.insertText(Value);
+    setTextCursor(cursor);
+    return true;
 }
 
 QString TRichEdit::Text() const

@@ -173,6 +173,9 @@ public:
     void SetSelLength(int Value);
     QString SelText() const;
     void SetSelText(const QString &Value);
+    // Replaces the selection (or inserts at the caret) unless that changes protected text the
+    // handler does not allow; whether it did.
+    bool ReplaceSelection(const QString &Value);
     // The whole text, paragraphs separated by line feeds.
     QString Text() const;
     void SetText(const QString &Value);
