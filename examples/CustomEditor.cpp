@@ -612,7 +612,10 @@ void TfrmCustomEditor::Replacement(TReplaceDialog *Dialog)
                         start += int(replace.size()) - int(find.size());
                 }
             }
-            const int remembered = Editor->SelStart();
+            // A match that starts where the caret stands leaves the start as it was but selects
+            // the text, so the search has moved on when either changed.
+            const int rememberedStart = Editor->SelStart();
+            const int rememberedLength = Editor->SelLength();
             Search(Dialog);
             if (!all)
                 break;
@@ -622,7 +625,7 @@ void TfrmCustomEditor::Replacement(TReplaceDialog *Dialog)
                     break;
                 wrapped = true;
             }
-            if (Editor->SelStart() == remembered)
+            if (Editor->SelStart() == rememberedStart && Editor->SelLength() == rememberedLength)
                 break;
         }
     } catch (...) {
