@@ -183,6 +183,7 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
         ReadComponents(this);
     else
         ReadBarDefinition();
+    DockBottomBarsInDockControl();
     // Bars on screen, with the menus: submenu windows, menu mode with Alt and F10, shortcuts
     // and hints.
     TksBarPresentation::Install(ksBarManager);
@@ -273,6 +274,20 @@ void TfrmMain::ReadBarDefinition()
         TFormReader::ReadFile(ksBarManager, QStringLiteral(":/corvane/shell/forms/MainBars.json"));
     } catch (const Exception &e) {
         Application().ShowException(e);
+    }
+}
+
+void TfrmMain::DockBottomBarsInDockControl()
+{
+    // The manager does not dock at the form's bottom edge: the bars designed for the bottom
+    // (the status bar, the navigator) live in the dock control under the side bar and pages.
+    TksBars *bars = ksBarManager->Bars();
+    for (int i = 0; i < bars->Count(); ++i) {
+        TksBar *bar = bars->Items(i);
+        if (bar->DockControl() || bar->DockingStyle() != dsBottom)
+            continue;
+        bar->SetDockControl(ksBarDockControl);
+        bar->SetDockedDockControl(ksBarDockControl);
     }
 }
 

@@ -164,6 +164,7 @@ protected:
 
 private:
     void CreatePrinting();
+    void DockBottomBarsInDockControl();
     void PlaceFormDocks();
     void ReadBarDefinition();
     // The tag of the first item of a side bar group: the first registration of that group.

@@ -129,7 +129,8 @@ private slots:
     }
 
     // The window is laid out narrow before it gets its size: the wrapped main menu must not
-    // leave the top dock thicker than its one line.
+    // leave the top dock thicker than its one line. The welcome page adds the palette bar on
+    // its own row below the menu, so the dock is as thick as those two bars.
     void theTopDockHoldsJustTheMainMenuAtStart()
     {
         TdmMain dm;
@@ -142,8 +143,18 @@ private slots:
         QCOMPARE(mainMenu->Name(), QString("MainMenu"));
         auto *control = dynamic_cast<QWidget *>(mainMenu->Control());
         QVERIFY(control);
-        QCOMPARE(control->width(), form.ksBarManager->Bars()->DockControls(dsTop)->width());
-        QCOMPARE(form.ksBarManager->Bars()->DockControls(dsTop)->height(), control->height());
+        TksDockControl *top = form.ksBarManager->Bars()->DockControls(dsTop);
+        QCOMPARE(control->width(), top->width());
+        QCOMPARE(control->y(), 0);
+        int rows = 0;
+        for (int i = 0; i < form.ksBarManager->Bars()->Count(); ++i) {
+            TksBar *bar = form.ksBarManager->Bars()->Items(i);
+            auto *barControl = dynamic_cast<QWidget *>(bar->Control());
+            if (barControl && barControl->isVisible() && barControl->parentWidget() == top)
+                rows += barControl->height();
+        }
+        QCOMPARE(top->height(), rows);
+        QVERIFY2(control->height() < 2 * control->fontMetrics().height(), "the main menu is wrapped");
     }
 
     void showingTheWindowShowsTheWelcomePage()
@@ -688,8 +699,9 @@ private slots:
             QVERIFY2(!manager->CategoryVisible(i), qPrintable(manager->CategoryNames().at(i)));
     }
 
-    // The form docks hold no bar but the main menu: left, right and bottom stay empty and the
-    // top is as high as the menu bar (the status bar goes to the bottom dock control).
+    // The form's left, right and bottom docks stay empty while the welcome page shows its
+    // bars: the top holds the menu and the palette bar, and the status bar goes to the dock
+    // control under the pages, not to the form's bottom edge.
     void formDocksAreEmptyButTheTop()
     {
         TdmMain dm;
@@ -704,6 +716,11 @@ private slots:
         QCOMPARE(heights.at(1), 0);
         QVERIFY(heights.at(2) > 0);
         QCOMPARE(heights.at(3), 0);
+        TksBar *status = form.ksBarManager->BarByName("StatusBar");
+        QVERIFY(status->Visible());
+        auto *statusControl = dynamic_cast<QWidget *>(status->Control());
+        QVERIFY(statusControl && statusControl->isVisible());
+        QCOMPARE(statusControl->parentWidget(), form.ksBarDockControl);
     }
 
     // The bar items draw from the data module's glyphs, and the payment pictures are four
