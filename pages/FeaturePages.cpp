@@ -2,6 +2,7 @@
 
 #include "pages/BarItems.h"
 #include "pages/BarProperties.h"
+#include "pages/ComponentPalette.h"
 #include "pages/SideBar.h"
 #include "pages/WelcomeToCorvane4.h"
 
@@ -11,4 +12,5 @@ void RegisterFeaturePages()
     RegisterBarPropertiesPage();
     RegisterBarItemsPage();
     RegisterSideBarPage();
+    RegisterComponentPalette();
 }
