@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -106,6 +107,52 @@ void TCustomksBarControl::FontChanged()
     FMinGap = std::max(4, FTextItemHeight / 5);
     FMenuTextHeight = (Style() == bmsFlat ? 1 : 0) + fm.height() + 6;
     FShortCutGap = 2 * fm.horizontalAdvance(QLatin1Char('0')) - 1;
+}
+
+namespace {
+
+struct TCaptionWidths
+{
+    QFont Font;
+    QHash<QString, int> Widths;
+};
+
+QList<TCaptionWidths> &CaptionWidthCache()
+{
+    static QList<TCaptionWidths> cache;
+    // Fonts must go while the application still exists.
+    static const bool cleared = [] {
+        qAddPostRoutine([] { CaptionWidthCache().clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return cache;
+}
+
+} // namespace
+
+int TCustomksBarControl::CaptionWidth(const QFont &Font, const QString &Caption)
+{
+    // A few fonts (the manager's and bars with fonts of their own) and a bound on captions:
+    // captions that change all the time (a clock, a counter) must not grow the table forever.
+    constexpr int MaxFonts = 8, MaxCaptions = 4096;
+    QList<TCaptionWidths> &cache = CaptionWidthCache();
+    auto entry = std::find_if(
+        cache.begin(), cache.end(), [&Font](const TCaptionWidths &e) { return e.Font == Font; });
+    if (entry == cache.end()) {
+        if (cache.size() >= MaxFonts)
+            cache.removeFirst();
+        cache.append({Font, {}});
+        entry = cache.end() - 1;
+    }
+    const auto it = entry->Widths.constFind(Caption);
+    if (it != entry->Widths.constEnd())
+        return it.value();
+    if (entry->Widths.size() >= MaxCaptions)
+        entry->Widths.clear();
+    const int width = QFontMetrics(Font).horizontalAdvance(StripAccelerator(Caption));
+    entry->Widths.insert(Caption, width);
+    return width;
 }
 
 QColor TCustomksBarControl::BackgroundColor() const

@@ -47,6 +47,10 @@ public:
     int ShortCutGap() const { return FShortCutGap; }
     virtual QFont BarFont() const;
     void FontChanged();
+    // The width of Caption in Font with its accelerator mark left out. Bars are laid out
+    // several times per change and a restored layout rebuilds every link and bar control, so
+    // widths are kept per font and caption for every bar control alike.
+    static int CaptionWidth(const QFont &Font, const QString &Caption);
 
     // Selection and pressing of item controls.
     TksBarItemControl *SelectedItemControl() const { return FSelected; }

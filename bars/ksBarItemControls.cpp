@@ -380,7 +380,7 @@ int TksBarButtonControl::GetWidth() const
     const TksBarPaintStyle style = EffectivePaintStyle();
     if (style == psCaption || style == psCaptionGlyph) {
         const QFont font = FParent->BarFont();
-        w = QFontMetrics(font).horizontalAdvance(StripAccelerator(GetCaption()));
+        w = TCustomksBarControl::CaptionWidth(font, GetCaption());
         if (style == psCaption)
             w += PointSize(font);
         else
@@ -732,8 +732,7 @@ int TksBarEditControl::CaptionWidth() const
     auto *edit = qobject_cast<TksBarEdit *>(Item());
     if (!edit || !edit->ShowCaption() || !FParent)
         return 0;
-    return QFontMetrics(FParent->BarFont()).horizontalAdvance(StripAccelerator(GetCaption()))
-        + 2 * FParent->MinGap();
+    return TCustomksBarControl::CaptionWidth(FParent->BarFont(), GetCaption()) + 2 * FParent->MinGap();
 }
 
 QRect TksBarEditControl::EditRect() const
@@ -1145,7 +1144,7 @@ int TksBarSubItemControl::GetWidth() const
     if (!FParent)
         return 40;
     const QFont font = FParent->BarFont();
-    return QFontMetrics(font).horizontalAdvance(StripAccelerator(GetCaption())) + PointSize(font) + 1;
+    return TCustomksBarControl::CaptionWidth(font, GetCaption()) + PointSize(font) + 1;
 }
 
 int TksBarSubItemControl::GetHeight() const

@@ -660,10 +660,26 @@ bool TksBarItemLinks::IsDesigning() const
     return FBarManager && FBarManager->IsDesigning();
 }
 
+void TksBarItemLinks::BeginRefreshBatch()
+{
+    ++FRefreshBatch;
+}
+
+void TksBarItemLinks::EndRefreshBatch()
+{
+    if (FRefreshBatch <= 0 || --FRefreshBatch > 0 || !std::exchange(FRefreshPending, false))
+        return;
+    RefreshLists();
+}
+
 void TksBarItemLinks::RefreshLists()
 {
     if (FDestroying)
         return;
+    if (FRefreshBatch > 0) {
+        FRefreshPending = true;
+        return;
+    }
     const bool designing = IsDesigning();
     FAvailableLinks.clear();
     FVisibleLinks.clear();
@@ -772,18 +788,24 @@ void TksBarItemLinks::ApplyPendingData(bool ApplyVisible)
     for (int i = Count() - 1; i >= 0; --i)
         if (Items(i)->FItem)
             Items(i)->ResetUsage();
+    // Each of the changes below would refresh the lists: once at the end is enough.
+    BeginRefreshBatch();
+    auto refresh = qScopeGuard([this] { EndRefreshBatch(); });
     if (ApplyVisible)
         for (int i = Count() - 1; i >= 0; --i)
             Items(i)->SetVisible(Items(i)->PendingVisible);
-    for (int p = 0; p < Count(); ++p)
-        for (int i = 0; i < Count(); ++i) {
-            TksBarItemLink *l = Items(i);
-            if (l->PendingRecentIndex == p) {
-                l->UseCount = l->PendingUseCount;
-                l->MoveInRecentOrder(p);
-                l->PendingRecentIndex = -1;
-            }
-        }
+    // Stored positions in increasing order, links of equal positions in collection order.
+    QList<std::pair<int, int>> order; // position, index
+    for (int i = 0; i < Count(); ++i)
+        if (const int p = Items(i)->PendingRecentIndex; p >= 0 && p < Count())
+            order.append({p, i});
+    std::sort(order.begin(), order.end());
+    for (const auto &[p, i] : std::as_const(order)) {
+        TksBarItemLink *l = Items(i);
+        l->UseCount = l->PendingUseCount;
+        l->MoveInRecentOrder(p);
+        l->PendingRecentIndex = -1;
+    }
 }
 
 void TksBarItemLinks::CompactRecentOrder()

@@ -185,6 +185,11 @@ public:
     std::function<void()> OnChange;
 
     void RefreshLists();
+    // Between BeginRefreshBatch and the matching EndRefreshBatch, RefreshLists only notes
+    // that the lists are out of date and the last EndRefreshBatch rebuilds them once: a
+    // collection rebuilt whole (a restored layout) would otherwise refresh once per link.
+    void BeginRefreshBatch();
+    void EndRefreshBatch();
     int ComputeRecentItemCount() const;
     void SetRecentItemCount(int N);
     void RestoreRecentItemCount();
@@ -243,6 +248,8 @@ private:
     QList<TksBarItemLink *> FAvailableLinks, FVisibleLinks, FShownLinks, FRecentOrder;
     int FRecentItemCount = -1;
     int FSavedRecentItemCount = -1;
+    int FRefreshBatch = 0;
+    bool FRefreshPending = false;
     bool FUseRecentItems = true;
     bool FAssigning = false;
     bool FDestroying = false;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QMap>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -422,6 +423,9 @@ void ApplyLinks(TksBarManager *Manager, TksBarItemLinks *Links, const TksStoredL
 {
     if (!Links || !Stored.Found)
         return;
+    // The whole collection is rebuilt: its lists are refreshed once, not once per link.
+    Links->BeginRefreshBatch();
+    auto refresh = qScopeGuard([Links] { Links->EndRefreshBatch(); });
     Links->Clear();
     const bool usage = Manager->Style() != bmsStandard && Links->UseRecentItems();
     for (const TksStoredLink &s : Stored.Links) {
@@ -461,6 +465,8 @@ void ApplyLinks(TksBarManager *Manager, TksBarItemLinks *Links, const TksStoredL
             }
         } catch (const Exception &) { }
     }
+    refresh.dismiss();
+    Links->EndRefreshBatch();
     Links->ApplyPendingData(true);
 }
 

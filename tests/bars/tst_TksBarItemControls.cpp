@@ -8,6 +8,7 @@
 #include "platform/Colors.h"
 #include "platform/ImageList.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QtTest>
@@ -85,6 +86,7 @@ private slots:
     void buttonStates();
     void flatHotGlyphIsLiftedAndDisabledGlyphHasNoHighlight();
     void standardStyleWithoutGlyphShowsTheCaption();
+    void captionWidthsFollowTheCaptionAndTheFont();
     void checkedButtonTogglesBeforeItsClick();
     void dropDownPartOpensTheMenuWithoutClicking();
     void editingKeepsOrStoresTheText();
@@ -183,6 +185,34 @@ void tst_TksBarItemControls::standardStyleWithoutGlyphShowsTheCaption()
     auto *glyph = static_cast<TksBarButtonControl *>(f.ItemControl(1));
     QCOMPARE(glyph->EffectivePaintStyle(), psStandard);
     QCOMPARE(glyph->GetWidth(), f.manager->ButtonWidth());
+}
+
+// Widths of captions are kept between layouts: a new caption or another font must still be
+// measured again.
+void tst_TksBarItemControls::captionWidthsFollowTheCaptionAndTheFont()
+{
+    Form f(bmsEnhanced);
+    TksBarButton *button = f.Add("Caption");
+    f.Show();
+    auto width = [&] { return static_cast<TksBarButtonControl *>(f.ItemControl(0))->GetWidth(); };
+    const QFontMetrics managerMetrics(f.manager->Font());
+    const int shortWidth = width();
+    button->SetCaption("A much longer caption");
+    const int longWidth = width();
+    const QString longCaption("A much longer caption");
+    QCOMPARE(longWidth - shortWidth,
+        managerMetrics.horizontalAdvance(longCaption) - managerMetrics.horizontalAdvance("Caption"));
+
+    QFont large = f.manager->Font();
+    large.setPointSizeF(QFontInfo(large).pointSizeF() * 3);
+    f.bar->SetFont(large);
+    f.bar->SetUseOwnFont(true);
+    // The margin after the caption grows with the font as well: at least the text's growth.
+    QVERIFY(width() - longWidth >= QFontMetrics(large).horizontalAdvance(longCaption)
+            - managerMetrics.horizontalAdvance(longCaption));
+    f.bar->SetUseOwnFont(false);
+    button->SetCaption("Caption");
+    QCOMPARE(width(), shortWidth);
 }
 
 void tst_TksBarItemControls::checkedButtonTogglesBeforeItsClick()
