@@ -236,6 +236,10 @@ TksDockControl::TksDockControl(QWidget *AParent)
 
 TksDockControl::~TksDockControl()
 {
+    // The bar controls docked here go before QWidget's destructor would take them, while this
+    // is still a dock control: on their way out they take themselves off its rows.
+    while (QWidget *child = findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
     if (FBarManager)
         FBarManager->RemoveDockControl(this);
 }

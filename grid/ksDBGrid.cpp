@@ -389,8 +389,12 @@ TksDBGridColumn *TksDBGrid::CreateColumn(const QMetaObject *Class)
 {
     if (!Class || !Class->inherits(&TksDBGridColumn::staticMetaObject))
         return FColumns->Add();
-    QObject *made = Class->newInstance(Q_ARG(TCollection *, FColumns));
-    return qobject_cast<TksDBGridColumn *>(made);
+    // Made outside the collection and put in once whole: the collection announces a new item,
+    // and the grid reads it as a column.
+    auto *column = qobject_cast<TksDBGridColumn *>(Class->newInstance(Q_ARG(TCollection *, nullptr)));
+    if (column)
+        column->SetCollection(FColumns);
+    return column;
 }
 
 void TksDBGrid::UpdateVisibleColumns() const

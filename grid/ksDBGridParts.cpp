@@ -552,10 +552,13 @@ void TksGridCustomizeForm::closeEvent(QCloseEvent *event)
 
 bool TksGridCustomizeForm::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched != FList->viewport())
+    const QEvent::Type type = Event->type();
+    if (Watched != FList->viewport()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
+            && type != QEvent::MouseButtonRelease))
         return QWidget::eventFilter(Watched, Event);
     auto *mouse = static_cast<QMouseEvent *>(Event);
-    switch (Event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton) {
             QListWidgetItem *item = FList->itemAt(mouse->position().toPoint());
