@@ -133,9 +133,11 @@ QList<TCaptionWidths> &CaptionWidthCache()
 
 int TCustomksBarControl::CaptionWidth(const QFont &Font, const QString &Caption)
 {
-    // A few fonts (the manager's and bars with fonts of their own) and a bound on captions:
-    // captions that change all the time (a clock, a counter) must not grow the table forever.
-    constexpr int MaxFonts = 8, MaxCaptions = 4096;
+    // A few fonts (the manager's and bars with fonts of their own) and a bound on captions
+    // well above the links of a large form (which would otherwise be measured again at every
+    // layout): captions that change all the time (a clock, a counter) must not grow the table
+    // forever.
+    constexpr int MaxFonts = 8, MaxCaptions = 1 << 15;
     QList<TCaptionWidths> &cache = CaptionWidthCache();
     auto entry = std::find_if(
         cache.begin(), cache.end(), [&Font](const TCaptionWidths &e) { return e.Font == Font; });

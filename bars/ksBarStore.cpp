@@ -323,10 +323,9 @@ std::optional<bool> ManagerBoolean(const TKeyReader &Key, const QString &Name, i
 
 // [SECTION] INI reading
 
+// A missing value reads as no number, like one that does not read: one look does for both.
 std::optional<int> IniInteger(const TMemIniFile &Ini, const QString &Section, const QString &Ident)
 {
-    if (!Ini.ValueExists(Section, Ident))
-        return std::nullopt;
     bool ok = false;
     const int v = Ini.ReadString(Section, Ident, QString()).toInt(&ok);
     return ok ? std::optional<int>(v) : std::nullopt;
@@ -334,12 +333,12 @@ std::optional<int> IniInteger(const TMemIniFile &Ini, const QString &Section, co
 
 std::optional<bool> IniBoolean(const TMemIniFile &Ini, const QString &Section, const QString &Ident)
 {
-    if (!Ini.ValueExists(Section, Ident))
-        return std::nullopt;
-    // Two different defaults tell a value that reads from one that does not.
-    const bool a = Ini.ReadBool(Section, Ident, false);
-    const bool b = Ini.ReadBool(Section, Ident, true);
-    return a == b ? std::optional<bool>(a) : std::nullopt;
+    // Two different defaults tell a value that reads from one that does not (or is missing).
+    if (Ini.ReadBool(Section, Ident, false))
+        return true;
+    if (!Ini.ReadBool(Section, Ident, true))
+        return false;
+    return std::nullopt;
 }
 
 std::optional<QString> IniString(const TMemIniFile &Ini, const QString &Section, const QString &Ident)
@@ -559,10 +558,13 @@ TksStoredBarLayout ReadIniLayout(const TMemIniFile &Ini, const QString &Prefix)
     QMap<QString, TIniCollection> subItems; // lower-case name
     QHash<QString, QString> subItemNames;
     QString mainSection;
-    for (const QString &section : Ini.Sections()) {
-        if (!section.startsWith(Prefix, Qt::CaseInsensitive))
+    for (const QString &name : Ini.Sections()) {
+        if (!name.startsWith(Prefix, Qt::CaseInsensitive))
             continue;
-        const QStringView rest = QStringView(section).mid(Prefix.size());
+        // Sections are found by their lower-case names: kept that way, every later look for
+        // one of the many values of a link section finds it without making a copy.
+        const QString section = name.toLower();
+        const QStringView rest = QStringView(name).mid(Prefix.size());
         const qsizetype dot = rest.lastIndexOf(kDotItemLink, -1, Qt::CaseInsensitive);
         const QStringView owner = dot >= 0 ? rest.left(dot) : rest;
         const int link = dot >= 0 ? NumberAfter(rest.mid(dot + 1), kItemLink) : -1;

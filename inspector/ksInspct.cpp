@@ -2149,6 +2149,27 @@ bool TCustomksInspectorControl::NameTaken(const QString &Name, const QObject *Ex
     return other && other != Except && other->objectName().compare(Name, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// Finding the constructor by its signature costs more than making the row: once per class.
+QObject *CreateRow(const QMetaObject *Class, QObject *Owner)
+{
+    static QHash<const QMetaObject *, int> constructors;
+    auto it = constructors.constFind(Class);
+    if (it == constructors.constEnd())
+        it = constructors.insert(Class,
+            Class->indexOfConstructor(QByteArray(Class->className()) + QByteArrayLiteral("(QObject*)")));
+    if (it.value() < 0)
+        return nullptr;
+    QObject *created = nullptr;
+    void *args[] = {&created, &Owner};
+    if (Class->static_metacall(QMetaObject::CreateInstance, it.value(), args) >= 0)
+        return nullptr;
+    return created;
+}
+
+} // namespace
+
 TksInspectorRow *TCustomksInspectorControl::AddRow(const QMetaObject *RowClass)
 {
     const QMetaObject *cls = RowClass ? RowClass : FRowClass;
@@ -2156,7 +2177,7 @@ TksInspectorRow *TCustomksInspectorControl::AddRow(const QMetaObject *RowClass)
         throw EInvalidOperation(QStringLiteral("%1 is not a row class").arg(QLatin1String(cls->className())));
     // The index of the owner's other names stays valid when the one child added is the row.
     const bool indexed = RowOwner()->children().size() == FOtherNamesCount;
-    QObject *created = cls->newInstance(Q_ARG(QObject *, RowOwner()));
+    QObject *created = CreateRow(cls, RowOwner());
     if (indexed)
         FOtherNamesCount = RowOwner()->children().size();
     auto *row = qobject_cast<TksInspectorRow *>(created);
