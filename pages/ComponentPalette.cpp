@@ -9,6 +9,7 @@
 #include "platform/FormReader.h"
 #include "platform/ImageList.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -612,6 +613,32 @@ TksComponentPalette::TksComponentPalette(
     CreatePageButtons();
     CreateProductPages();
     FPageControl->OnChange = [this](QObject *Sender) { PageChanged(Sender); };
+    FitPageControl();
+}
+
+bool TksComponentPalette::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::Resize)
+        FitPageControl();
+    return QObject::eventFilter(Watched, Event);
+}
+
+void TksComponentPalette::FitPageControl()
+{
+    // The bar's container takes the page control's size, so the control is kept as high as
+    // its tabs and the thickest product bar: no empty band under the buttons.
+    if (!FPageControl)
+        return;
+    int docks = 0;
+    for (const TProductPage &product : std::as_const(FPages))
+        if (product.DockControl)
+            docks = std::max(docks, product.DockControl->height());
+    if (docks <= 0)
+        return;
+    const QMargins margins = FPageControl->TabLayout().Margins;
+    const int height = margins.top() + margins.bottom() + docks;
+    if (FPageControl->height() != height)
+        FPageControl->resize(FPageControl->width(), height);
 }
 
 TksComponentPalette::~TksComponentPalette()
@@ -691,6 +718,7 @@ void TksComponentPalette::CreateProductPages()
         layout->addStretch(1);
         product.TabPage = sheet;
         product.DockControl = dock;
+        dock->installEventFilter(this);
 
         TksBar *bar = FBarManager->Bars()->Add();
         bar->SetCaption(caption + " Components");

@@ -100,6 +100,8 @@ private:
     void PageButtonClick(QObject *Sender);
     void ComponentButtonClick(QObject *Sender);
     void PageChanged(QObject *Sender);
+    void FitPageControl();
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     int PageOfButton(QObject *Sender) const;
 
     TksBarItem *FPagesItem;

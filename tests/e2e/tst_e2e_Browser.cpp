@@ -1,5 +1,5 @@
 // A user browses on the browser page: types an address into the address combo and presses
-// Enter and follows a link button, on the real window system.
+// Enter, follows a link button and goes back, on the real window system.
 
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
@@ -70,6 +70,22 @@ private slots:
         // Not typed: the combo shows the address without listing it.
         QCOMPARE(address->Text(), TfrmIE::LinkAddress(koIEProducts));
         QVERIFY(!address->Items().contains(TfrmIE::LinkAddress(koIEProducts)));
+
+        // Back, on the button's face (its right part drops the history list): the first page
+        // again, the history kept, and only Forward left to press.
+        TksBarItem *back = demo.Form()->FindItem("biIEBack");
+        TksBarItem *forward = demo.Form()->FindItem("biIEForward");
+        QVERIFY(back && forward);
+        QTRY_VERIFY(back->Enabled());
+        QVERIFY(!forward->Enabled());
+        QRect backRect;
+        QTRY_VERIFY((backRect = ItemOnBar(demo.Form(), "Internet", "biIEBack")).isValid());
+        e2e::Click(QPoint(backRect.left() + 8, backRect.center().y()));
+        QTRY_COMPARE_WITH_TIMEOUT(page->Caption(), QString(" Page A"), 20000);
+        QCOMPARE(page->History(), (QStringList {server.Url("/a.html"), TfrmIE::LinkAddress(koIEProducts)}));
+        QTRY_VERIFY(forward->Enabled());
+        QVERIFY(!back->Enabled());
+        QCOMPARE(address->Text(), server.Url("/a.html"));
     }
 };
 

@@ -741,6 +741,30 @@ private slots:
         }
     }
 
+    // The palette bar hosts the product tabs at their own size: the tab strip and the product's
+    // bar of large buttons, with no empty band below the buttons.
+    void paletteTabsAreAsHighAsTheirButtons()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        form.resize(800, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *palette = dynamic_cast<TksComponentPalette *>(form.Palette());
+        QVERIFY(palette);
+        QTRY_VERIFY(form.pcProducts->isVisible());
+        TksTabSheet *sheet = form.pcProducts->ActivePage();
+        QVERIFY(sheet);
+        auto *dock = sheet->findChild<TksBarDockControl *>();
+        QVERIFY(dock);
+        auto *bar = dynamic_cast<QWidget *>(palette->ProductBar(0)->Control());
+        QTRY_VERIFY(bar && bar->isVisible());
+        QVERIFY(dock->height() >= bar->height());
+        const QMargins margins = form.pcProducts->TabLayout().Margins;
+        QTRY_COMPARE(form.pcProducts->height(), margins.top() + margins.bottom() + dock->height());
+        QCOMPARE(sheet->height(), dock->height());
+    }
+
     // The five product lists of the "Pages" bar name every palette page once, in groups of 4,
     // 3, 1, 1 and 2.
     void pageListsNameEveryPalettePageOnce()

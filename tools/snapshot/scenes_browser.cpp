@@ -1,6 +1,11 @@
 // Scenes of the browser example: the main window on the browser page with the shipped home
-// page loaded.
+// page loaded, and the Back button's history list dropped down after a few pages.
 
+#include "bars/ksBar.h"
+#include "bars/ksBarItems.h"
+#include "bars/ksBarLinks.h"
+#include "bars/ksBarPopupMenu.h"
+#include "bars/ksBarSubMenu.h"
 #include "browser/ksWebEngineBrowser.h"
 #include "examples/ExamplePages.h"
 #include "examples/IEExample.h"
@@ -15,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QThread>
 #include <unistd.h>
 
@@ -92,4 +98,45 @@ CORVANE_SCENE(browserPage, "browser-page",
     WaitFor([&] { return !s.Page->History().isEmpty() && s.Page->Browser()->ReadyState() == wrsComplete; });
     SettleFrames();
     return GrabWindow(s.Form.get());
+}
+
+CORVANE_SCENE(browserHistory, "browser-history",
+    "The browser page after four shipped pages, the Back button's history list dropped down below it")
+{
+    TBrowserScene s;
+    if (!s.Page)
+        return {};
+    const QStringList pages {TfrmIE::HomeAddress(), TfrmIE::LinkAddress(koIEProducts),
+        TfrmIE::LinkAddress(koIEDownloads), TfrmIE::LinkAddress(koIEForum)};
+    for (const QString &address : pages)
+        if (!s.Visit(address))
+            return {};
+    SettleFrames();
+    TksBar *internet = s.Form->ksBarManager->BarByName(QStringLiteral("Internet"));
+    auto *control = internet ? dynamic_cast<QWidget *>(internet->Control()) : nullptr;
+    auto *popup = s.Form->findChild<TksBarPopupMenu *>(QStringLiteral("pmIEBack"));
+    if (!control || !popup)
+        return {};
+    QRect back;
+    for (TksBarItemLink *link : internet->ItemLinks()->ShownLinks())
+        if (link->Item() && link->Item()->objectName() == QLatin1String("biIEBack"))
+            back = link->ItemRect;
+    if (back.isEmpty())
+        return {};
+    // Dropped as the button's arrow drops it: below the button, left edges aligned.
+    popup->IsDropDown = true;
+    const QPoint at = control->mapToGlobal(back.bottomLeft() + QPoint(0, 1));
+    popup->Popup(at.x(), at.y());
+    auto *menu = dynamic_cast<TksBarSubMenuControl *>(popup->ItemLinks()->BarControl());
+    if (!menu)
+        return {};
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QImage image = GrabWidget(s.Form.get());
+    {
+        QPainter p(&image);
+        p.drawImage(menu->geometry().topLeft() - s.Form->geometry().topLeft(), GrabWidget(menu));
+    }
+    popup->CloseUp();
+    return image;
 }
