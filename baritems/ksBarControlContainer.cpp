@@ -31,8 +31,12 @@ public:
     void GiveBack()
     {
         for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            child->hide();
-            child->setParent(FItem && FItem->Control() == child ? FItem->HomeParent() : nullptr);
+            if (FItem && FItem->Control() == child) {
+                FItem->ReturnHome(child);
+            } else {
+                child->hide();
+                child->setParent(nullptr);
+            }
         }
     }
 
@@ -68,6 +72,7 @@ void TksBarControlContainerItem::SetControl(QWidget *Value)
     FControl = Value;
     if (Value) {
         FHomeParent = Value->parentWidget();
+        FHadHomeParent = FHomeParent != nullptr;
         FNaturalSize = Value->size();
         FHostedSize = QSize();
         Value->installEventFilter(this);
@@ -90,12 +95,27 @@ void TksBarControlContainerItem::ReleaseControl()
     FControl = nullptr;
     control->removeEventFilter(this);
     disconnect(control, &QObject::destroyed, this, nullptr);
-    // Back where it came from, hidden, unless it is there already.
-    if (control->parentWidget() != FHomeParent) {
-        control->hide();
-        control->setParent(FHomeParent);
-    }
+    ReturnHome(control);
     FHomeParent = nullptr;
+    FHadHomeParent = false;
+}
+
+void TksBarControlContainerItem::ReturnHome(QWidget *Control)
+{
+    if (FHadHomeParent && !FHomeParent) {
+        if (Control == FControl) {
+            FControl = nullptr;
+            Control->removeEventFilter(this);
+            disconnect(Control, &QObject::destroyed, this, nullptr);
+        }
+        delete Control;
+        return;
+    }
+    // Back where it came from, hidden, unless it is there already.
+    if (Control->parentWidget() != FHomeParent) {
+        Control->hide();
+        Control->setParent(FHomeParent);
+    }
 }
 
 bool TksBarControlContainerItem::eventFilter(QObject *Watched, QEvent *Event)

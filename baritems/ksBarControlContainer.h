@@ -29,6 +29,10 @@ public:
     void SetControl(QWidget *Value);
     // The parent the control had before it was assigned.
     QWidget *HomeParent() const { return FHomeParent; }
+    // Puts a hosted control back under its home parent, hidden. When that parent has gone
+    // meanwhile (a form tears down its panels before its bars), the control goes too: nothing
+    // else would free it.
+    void ReturnHome(QWidget *Control);
     // The control's own size, not the one a client-aligned item stretches it to; and the size
     // the host gives it (its resize to that size is no change of its own).
     QSize NaturalSize() const { return FNaturalSize; }
@@ -44,6 +48,7 @@ private:
 
     QPointer<QWidget> FControl;
     QPointer<QWidget> FHomeParent;
+    bool FHadHomeParent = false;
     QSize FNaturalSize, FHostedSize;
 };
 

@@ -1,6 +1,7 @@
 // The control container: a control hosted on a toolbar at its item's place, sized from the
 // control, the same control refused for a second item, a control destroyed elsewhere
-// forgotten, the control given back when released, and the placeholder while customizing.
+// forgotten, the control given back when released (or freed when its home has gone), and the
+// placeholder while customizing.
 
 #include "Fixture.h"
 #include "baritems/ksBarControlContainer.h"
@@ -104,6 +105,34 @@ private slots:
         QCOMPARE(label->parentWidget(), f.form.get());
         delete item;
         QCOMPARE(label->parentWidget(), f.form.get());
+    }
+
+    // A form that frees the control's panel before its bars: the hosted control cannot go back
+    // and must not be left without a parent. One without a home parent stays a window of its own.
+    void aControlWhoseHomeWentGoesWithItsBar()
+    {
+        ExtForm f;
+        auto *panel = new QWidget(f.form.get());
+        QPointer<QLabel> homed = new QLabel(QStringLiteral("homed"), panel);
+        homed->resize(80, 22);
+        auto *homeless = new QLabel(QStringLiteral("homeless"));
+        homeless->resize(80, 22);
+        auto *first = f.Add<TksBarControlContainerItem>("Homed");
+        first->SetControl(homed);
+        auto *second = f.Add<TksBarControlContainerItem>("Homeless");
+        second->SetControl(homeless);
+        f.Show();
+        QVERIFY(homed->parentWidget() != panel);
+        delete panel;
+        QVERIFY(homed);
+        f.bar->SetVisible(false);
+        f.Settle();
+        QVERIFY(!homed);
+        QVERIFY(!first->Control());
+        QCOMPARE(homeless->parentWidget(), nullptr);
+        delete second;
+        QCOMPARE(homeless->parentWidget(), nullptr);
+        delete homeless;
     }
 
     void customizingShowsThePlaceholder()
