@@ -1,5 +1,6 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarPopupMenu.h"
+#include "bars/ksBarQuickCust.h"
 
 #include "platform/Application.h"
 #include "platform/FormReader.h"
@@ -82,6 +83,10 @@ struct BuiltInRegistrations
             &TksBarListItem::staticMetaObject, QStringLiteral("TksBarContainerItemControl"), true);
         RegisterBarItem(
             &TksBarContainerItem::staticMetaObject, QStringLiteral("TksBarContainerItemControl"), true);
+        RegisterBarItem(&TksBarQuickCustExtButton::staticMetaObject,
+            QStringLiteral("TksBarQuickCustExtButtonControl"), false);
+        RegisterBarItem(
+            &TksBarQuickCustItem::staticMetaObject, QStringLiteral("TksBarQuickCustItemControl"), false);
         RegisterBarItem(
             &TSystemMenuSubItem::staticMetaObject, QStringLiteral("TSystemMenuSubItemControl"), false);
         RegisterComponentClass<TksBarManager>();
@@ -946,7 +951,8 @@ void TksBar::Reset()
 void TksBar::ResetWithConfirmation()
 {
     const QString text = Format(ksBarStrs::sksResetBar, {FCaption});
-    if (Application().MessageBox(text, Application().Title(), mtWarning, mbOK | mbCancel) == mrOk)
+    // Cancel is the default button: a stray Enter keeps the user's changes.
+    if (Application().MessageBox(text, Application().Title(), mtWarning, mbOK | mbCancel, mbCancel) == mrOk)
         Reset();
 }
 
@@ -2215,6 +2221,17 @@ void TksBarManager::SetCustomizing(bool Value)
         return;
     if (Value && CustomizingManager())
         return;
+    if (IsDestroying()) {
+        // The form is going with its bars: only the mode and the other forms are restored.
+        FIsCustomizing = false;
+        CustomizingManager() = nullptr;
+        for (const QPointer<QWidget> &form : std::as_const(DisabledForms()))
+            if (form)
+                form->setEnabled(true);
+        DisabledForms().clear();
+        emit CustomizingChanged(false);
+        return;
+    }
     for (int i = 0; i < FBars->Count(); ++i) {
         TksBar *bar = FBars->Items(i);
         if (IksBarControl *control = bar->Control()) {
@@ -2324,10 +2341,31 @@ void TksBarManager::ReadForm(QWidget *Form, const QByteArray &Definition)
         manager->SetDesignTimeDefinition(QString::fromUtf8(Definition));
 }
 
+void TksBarManager::ReadForm(TksBarManager *Manager, const QByteArray &Definition)
+{
+    if (!Manager)
+        return;
+    TFormReader::Read(Manager, Definition);
+    // Kept as the definition of a form holding the manager and its items, which is what the
+    // design-time copy is rebuilt from.
+    const QJsonObject root = QJsonDocument::fromJson(Definition).object();
+    QJsonObject manager;
+    manager.insert(QStringLiteral("class"), QString::fromLatin1(TksBarManager::staticMetaObject.className()));
+    manager.insert(QStringLiteral("name"), Manager->Name());
+    manager.insert(QStringLiteral("properties"), root.value(QStringLiteral("properties")));
+    QJsonArray children {manager};
+    for (const QJsonValue &child : root.value(QStringLiteral("children")).toArray())
+        children.append(child);
+    QJsonObject form;
+    form.insert(QStringLiteral("children"), children);
+    Manager->SetDesignTimeDefinition(QString::fromUtf8(QJsonDocument(form).toJson(QJsonDocument::Compact)));
+}
+
 void TksBarManager::ResetUsageDataWithConfirmation()
 {
     // No is the default button: a stray Enter keeps the record.
-    if (Application().MessageBox(ksBarStrs::sksResetUsageData, Application().Title(), mtWarning, mbYes | mbNo)
+    if (Application().MessageBox(
+            ksBarStrs::sksResetUsageData, Application().Title(), mtWarning, mbYes | mbNo, mbNo)
         == mrYes)
         ResetUsageData();
 }

@@ -735,6 +735,9 @@ public:
     bool CanReset() const { return FAllowReset && FReadCount == 1; }
     // Reads a form definition into Form and keeps it in the form's manager for the resets.
     static void ReadForm(QWidget *Form, const QByteArray &Definition);
+    // The same for a definition whose root is the manager itself (its properties, its items as
+    // children), read into a manager made in code.
+    static void ReadForm(TksBarManager *Manager, const QByteArray &Definition);
 
     // Stored layouts (INI file, registry key) are applied through this hook when loading ends;
     // without one (or after SetLayoutLoader({})) LoadFromRegistry and LoadFromIniFile run.

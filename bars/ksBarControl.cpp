@@ -2,11 +2,13 @@
 
 #include "bars/ksBar.h"
 #include "bars/ksBarAccessible.h"
+#include "bars/ksBarCustomizing.h"
 #include "bars/ksBarDock.h"
 #include "bars/ksBarHint.h"
 #include "bars/ksBarHooks.h"
 #include "bars/ksBarPainter.h"
 #include "bars/ksBarQuickControl.h"
+#include "bars/ksBarQuickCust.h"
 #include "bars/ksBarStrs.h"
 #include "platform/Accessible.h"
 
@@ -282,6 +284,9 @@ void TCustomksBarControl::mouseMoveEvent(QMouseEvent *Event)
     if (global == FLastMousePos)
         return;
     FLastMousePos = global;
+    // While customizing, the selection is the link the user picked, not the one under the pointer.
+    if (BarManager() && BarManager()->IsCustomizing())
+        return;
     const QPoint pos = Event->position().toPoint();
     TksBarItemControl *at = ItemControlAt(pos);
     if (FPressedControl) {
@@ -329,6 +334,8 @@ void TCustomksBarControl::leaveEvent(QEvent *Event)
 {
     QWidget::leaveEvent(Event);
     FLastMousePos = QPoint(-1, -1);
+    if (BarManager() && BarManager()->IsCustomizing())
+        return;
     if (!FPressedControl && !(FSelected && FSelected->IsActive()))
         SetSelectedItemControl(nullptr);
 }
@@ -1178,6 +1185,12 @@ void TksBarControl::paintEvent(QPaintEvent *)
         p.setClipRect(r);
         c->Paint(&p, r, rotated ? ipmRotated : ipmHorizontal);
         p.restore();
+        if (c == FSelected && manager->IsCustomizing()) {
+            // The customizing selection.
+            p.setPen(QPen(Sys(clWindowText), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+        }
     }
     const QRect mark = MarkRect();
     if (!mark.isEmpty())
@@ -1219,11 +1232,8 @@ void TksBarControl::mousePressEvent(QMouseEvent *Event)
     const QPoint pos = Event->position().toPoint();
     TksBarManager *manager = BarManager();
     if (Event->button() == Qt::RightButton) {
-        if (manager && !manager->IsCustomizing() && FItemLinks) {
-            if (IksMenuModePresenter *presenter = TksBarHooks::Presenter())
-                while (presenter->MenuModeControl() && presenter->LeaveInnermostMenuMode()) { }
-            manager->DoShowToolbarsPopup(nullptr);
-        }
+        if (manager && !manager->IsCustomizing() && FItemLinks)
+            TksBarToolbarsPopup::Show(manager, Event->globalPosition().toPoint());
         return;
     }
     if (Event->button() != Qt::LeftButton)
@@ -1317,7 +1327,7 @@ void TksBarControl::mouseMoveEvent(QMouseEvent *Event)
     TksBarManager *manager = BarManager();
     if (manager && manager->IsCustomizing()) {
         if (EditSizingEdge(pos) != 0)
-            setCursor(Qt::SplitHCursor);
+            setCursor(ksBarCustomizing::Cursor(ksBarCustomizing::dcEditSizing));
         else
             unsetCursor();
     }

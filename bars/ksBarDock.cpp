@@ -1,6 +1,9 @@
 #include "bars/ksBarDock.h"
 
+#include "bars/ksBarCustForm.h"
+#include "bars/ksBarCustomizing.h"
 #include "bars/ksBarPainter.h"
+#include "bars/ksBarQuickCust.h"
 #include "bars/ksBarSubMenu.h"
 #include "platform/Colors.h"
 
@@ -26,7 +29,8 @@ TksBarPresentation::TSubMenuFactory &SubMenuFactory()
 
 TksBarPresentation::TCustomizingFormFactory &CustomizingFormFactory()
 {
-    static TksBarPresentation::TCustomizingFormFactory factory;
+    static TksBarPresentation::TCustomizingFormFactory factory
+        = TksBarPresentation::DefaultCustomizingFormFactory();
     return factory;
 }
 
@@ -67,8 +71,10 @@ TksBarPresentation *TksBarPresentation::Install(TksBarManager *Manager)
         return nullptr;
     if (TksBarPresentation *existing = Of(Manager))
         return existing;
-    // Bars on screen need their menus: submenus, menu mode and the input watch.
+    // Bars on screen need their menus: submenus, menu mode and the input watch; and the
+    // customizing entries of the quick bars.
     TksMenuSystem::Install();
+    TksBarQuickCustomization::Install();
     auto *presentation = new TksBarPresentation(Manager);
     Manager->SetHost(presentation);
     return presentation;
@@ -114,6 +120,11 @@ void TksBarPresentation::SetCustomizingFormFactory(TCustomizingFormFactory Facto
     CustomizingFormFactory() = std::move(Factory);
 }
 
+TksBarPresentation::TCustomizingFormFactory TksBarPresentation::DefaultCustomizingFormFactory()
+{
+    return [](TksBarManager *Manager) -> QWidget * { return new TksBarCustomizingForm(Manager); };
+}
+
 bool TksBarPresentation::CanShowCustomizingForm() const
 {
     return bool(CustomizingFormFactory());
@@ -121,6 +132,11 @@ bool TksBarPresentation::CanShowCustomizingForm() const
 
 void TksBarPresentation::CustomizingModeChanged(bool Customizing)
 {
+    TksBarCustomizing &customizing = TksBarCustomizing::Instance();
+    if (Customizing)
+        customizing.SetManager(FManager);
+    else if (customizing.Manager() == FManager)
+        customizing.SetManager(nullptr);
     if (!Customizing) {
         QWidget *form = FCustomizingForm;
         FCustomizingForm = nullptr;
@@ -146,6 +162,12 @@ void TksBarPresentation::CustomizingModeChanged(bool Customizing)
             manager->SetCustomizing(false);
     });
     form->show();
+}
+
+void TksBarPresentation::CustomizingFormChanged()
+{
+    if (auto *form = qobject_cast<TksBarCustomizingForm *>(FCustomizingForm.data()))
+        form->RefreshLater();
 }
 
 bool TksBarPresentation::PlatformPlacesTopLevels()
@@ -845,10 +867,11 @@ bool TksBarPresentation::eventFilter(QObject *Watched, QEvent *Event)
             break;
         }
         case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent *>(Event)->button() == Qt::RightButton && !FManager->IsCustomizing())
-                FManager->DoShowToolbarsPopup(nullptr);
             if (QWidget *form = FManager->OwnerForm())
                 form->raise();
+            if (auto *me = static_cast<QMouseEvent *>(Event);
+                me->button() == Qt::RightButton && !FManager->IsCustomizing())
+                TksBarToolbarsPopup::Show(FManager, me->globalPosition().toPoint());
             return true;
         case QEvent::MouseButtonDblClick:
             // The customizing form opens from any empty dock space.

@@ -47,12 +47,15 @@ public:
     QMargins FloatingFrame(const TksBar *Bar) const override;
 
     void CustomizingModeChanged(bool Customizing) override;
+    void CustomizingFormChanged() override;
     bool CanShowCustomizingForm() const override;
 
-    // The customizing form lives in its own library, which installs the factory. The form is
-    // shown when customizing starts and freed when it ends; closing it ends customizing.
+    // The customizing form is shown when customizing starts and freed when it ends; closing it
+    // ends customizing. The factory makes the built-in TksBarCustomizingForm unless a program
+    // installs its own; without one (nullptr) nothing offers customizing.
     using TCustomizingFormFactory = std::function<QWidget *(TksBarManager *)>;
     static void SetCustomizingFormFactory(TCustomizingFormFactory Factory);
+    static TCustomizingFormFactory DefaultCustomizingFormFactory();
 
     // Submenus are the menus' part; they install the factory.
     using TSubMenuFactory = std::function<IksBarControl *(TksBarManager *, TksBarItemLinks *)>;

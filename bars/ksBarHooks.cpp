@@ -461,13 +461,15 @@ bool TksBarHooks::OutsideClick(QWidget *Target, QMouseEvent *Event)
         return false;
     QPointer<QWidget> target(Target);
     while (presenter->MenuModeControl()) {
+        TksBarManager *manager = presenter->MenuModeManager();
+        // A left release ends a press that may have dragged something into a menu while
+        // customizing: only a press closes the menus then. A popup menu, the root of its own
+        // chain, closes here as well: no menu window holds the mouse.
+        const bool editing = manager && (manager->IsCustomizing() || manager->IsDesigning());
         const bool closing = !release
             || (Event->button() == Qt::LeftButton && !presenter->IsOverMenuModeItem(global)
-                && !presenter->SubMenuOpening());
-        TksBarManager *manager = presenter->MenuModeManager();
-        // Customizing keeps the menus open while the form works on them. A popup menu, the
-        // root of its own chain, closes here as well: no menu window holds the mouse.
-        if (!closing || (manager && (manager->IsCustomizing() || manager->IsDesigning())))
+                && !presenter->SubMenuOpening() && !editing);
+        if (!closing)
             break;
         if (presenter->IsOverMenuChain(global))
             break;

@@ -688,9 +688,17 @@ bool TksBarWinControl::EditorEventFilter(QEvent *Event)
                 FParent->ClearSelection();
             return true;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab:
+        case Qt::Key_Backtab: {
+            // Tab ends editing and moves the selection on, Shift+Tab back.
+            const bool back = k == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
             LeaveEditing(true);
+            TksBarItemLinks *links = FParent ? FParent->ItemLinks() : nullptr;
+            TksBarItemLink *next
+                = links ? (back ? links->PrevSelectable(FLink) : links->NextSelectable(FLink)) : nullptr;
+            if (next && next->Control())
+                FParent->SetSelectedItemControl(static_cast<TksBarItemControl *>(next->Control()));
             return true;
+        }
         default:
             break;
         }

@@ -232,7 +232,9 @@ bool TksBarItem::HasControls() const
 
 void TksBarItem::Click(TksBarItemLink *ViaLink)
 {
-    if (!Enabled())
+    // While customizing, items with a category read as enabled so that they can be picked
+    // and dragged; a disabled command still never runs.
+    if (!Enabled() || !FEnabled)
         return;
     QPointer<TksBarItem> guard(this);
     TksBarItemLink *previous = FClickItemLink;
@@ -625,7 +627,7 @@ void TksBarButton::DropDown(int X, int Y, bool ByKeyboard)
 
 void TksBarButton::DirectClick()
 {
-    if (Enabled() && FButtonStyle == bsChecked)
+    if (Enabled() && StoredEnabled() && FButtonStyle == bsChecked)
         SetDown(!FDown);
     TksBarItem::DirectClick();
 }

@@ -465,6 +465,9 @@ void TksBarItemLink::Assign(const TksBarItemLink *Source)
                 break;
             }
         }
+        // Items read with a manager's own definition belong to the manager, not the form.
+        if (!item && BarManager())
+            item = BarManager()->ItemByName(Source->FItem->Name());
     }
     if (item)
         SetItem(item);

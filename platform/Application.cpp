@@ -35,10 +35,11 @@ QString TApplication::ExeDir()
     return QCoreApplication::applicationDirPath();
 }
 
-int TApplication::MessageBox(const QString &Text, const QString &Caption, TMsgDlgType Type, int Buttons)
+int TApplication::MessageBox(
+    const QString &Text, const QString &Caption, TMsgDlgType Type, int Buttons, int DefaultButton)
 {
     if (FMessageBoxHandler)
-        return FMessageBoxHandler(Text, Caption, Type, Buttons);
+        return FMessageBoxHandler(Text, Caption, Type, Buttons, DefaultButton);
 
     QMessageBox box;
     box.setWindowTitle(Caption.isEmpty() ? Title() : Caption);
@@ -77,6 +78,9 @@ int TApplication::MessageBox(const QString &Text, const QString &Caption, TMsgDl
         if (Buttons & m.button)
             qtButtons |= m.qt;
     box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
+    for (const Map &m : maps)
+        if (m.button == DefaultButton && (Buttons & m.button))
+            box.setDefaultButton(m.qt);
     const auto pressed = QMessageBox::StandardButton(box.exec());
     for (const Map &m : maps)
         if (m.qt == pressed)

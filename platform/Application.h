@@ -8,6 +8,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 // Buttons and results, as the message box texts of the suite expect them.
 enum TMsgDlgBtn {
@@ -34,8 +35,9 @@ enum TModalResult {
 class TApplication
 {
 public:
-    using TMessageBoxHandler
-        = std::function<int(const QString &Text, const QString &Caption, TMsgDlgType Type, int Buttons)>;
+    // DefaultButton is the TMsgDlgBtn that Enter presses, 0 for the box's own choice.
+    using TMessageBoxHandler = std::function<int(
+        const QString &Text, const QString &Caption, TMsgDlgType Type, int Buttons, int DefaultButton)>;
     using TExceptionHandler = std::function<void(const std::exception &E)>;
 
     static TApplication &Instance();
@@ -46,13 +48,26 @@ public:
     static QString ExeName();
     static QString ExeDir();
 
-    // Shows a modal message box and returns the TModalResult of the button pressed.
-    int MessageBox(
-        const QString &Text, const QString &Caption, TMsgDlgType Type = mtInformation, int Buttons = mbOK);
+    // Shows a modal message box and returns the TModalResult of the button pressed. A
+    // confirmation whose safe answer is No or Cancel names it as DefaultButton, so that a
+    // stray Enter does not confirm.
+    int MessageBox(const QString &Text, const QString &Caption, TMsgDlgType Type = mtInformation,
+        int Buttons = mbOK, int DefaultButton = 0);
     // Reports an exception in a message box captioned with the title (or hands it to OnException).
     void ShowException(const std::exception &E);
 
     void SetMessageBoxHandler(TMessageBoxHandler Handler) { FMessageBoxHandler = std::move(Handler); }
+    // A handler that does not look at the default button.
+    template<class F> void SetMessageBoxHandler(F Handler)
+    {
+        if constexpr (std::is_invocable_r_v<int, F &, const QString &, const QString &, TMsgDlgType, int,
+                          int>)
+            FMessageBoxHandler = std::move(Handler);
+        else
+            FMessageBoxHandler
+                = [H = std::move(Handler)](const QString &Text, const QString &Caption, TMsgDlgType Type,
+                      int Buttons, int) mutable { return H(Text, Caption, Type, Buttons); };
+    }
     TExceptionHandler OnException;
 
     // Help by context number: the topic, or a popup of the topic at a screen point (HasPos

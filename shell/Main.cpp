@@ -14,6 +14,7 @@
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/FormReader.h"
+#include "platform/Format.h"
 #include "printing/ksPrinting.h"
 #include "shell/FrameIDs.h"
 #include "shell/ksFrames.h"
@@ -23,6 +24,7 @@
 #include "sidebar/SideBar.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QShowEvent>
@@ -267,11 +269,17 @@ void TfrmMain::CreatePrinting()
 void TfrmMain::ReadBarDefinition()
 {
     // The manager's categories, items and bars; the manager itself is made in code above. The
-    // definition uses the extended items.
+    // definition uses the extended items. Read through the manager, which keeps the
+    // definition: resetting a toolbar or the usage data goes back to what the program shipped
+    // with.
     RegisterExtItems();
     Q_INIT_RESOURCE(shell_images);
     try {
-        TFormReader::ReadFile(ksBarManager, QStringLiteral(":/corvane/shell/forms/MainBars.json"));
+        const QString path = QStringLiteral(":/corvane/shell/forms/MainBars.json");
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EReadError(Format("Cannot open form definition %s", {path}));
+        TksBarManager::ReadForm(ksBarManager, file.readAll());
     } catch (const Exception &e) {
         Application().ShowException(e);
     }

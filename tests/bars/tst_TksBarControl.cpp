@@ -7,6 +7,7 @@
 
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
+#include "bars/ksBarCustomizing.h"
 #include "bars/ksBarDock.h"
 #include "bars/ksBarSubMenu.h"
 #include "platform/ImageList.h"
@@ -525,7 +526,8 @@ void tst_TksBarControl::editWidthIsDraggedInCustomizingMode()
     c->SetSelectedItemControl(control);
     Form::Send(c, QEvent::MouseMove, grip + QPoint(1, 0), Qt::NoButton);
     QCOMPARE(c->EditSizingEdge(grip), edge);
-    QCOMPARE(c->cursor().shape(), Qt::SplitHCursor);
+    QCOMPARE(c->cursor().pixmap().toImage(),
+        ksBarCustomizing::CursorPixmap(ksBarCustomizing::dcEditSizing).toImage());
     QCOMPARE(c->EditSizingEdge(r.center()), 0);
     Form::Send(c, QEvent::MouseButtonPress, grip, Qt::LeftButton);
     QVERIFY(c->EditSizing());

@@ -402,10 +402,13 @@ private slots:
                                                              << "" << false << true;
         QTest::newRow("right release on the menu goes on") << release << right << "item"
                                                            << "" << false << false;
-        QTest::newRow("customizing keeps the menus open") << press << left << "outside"
-                                                          << "customizing" << false << false;
-        QTest::newRow("designing keeps the menus open") << press << left << "outside"
-                                                        << "designing" << false << false;
+        // A left release may end a drag into a menu while customizing; a press still closes.
+        QTest::newRow("customizing: a press outside closes") << press << left << "outside"
+                                                             << "customizing" << true << false;
+        QTest::newRow("customizing keeps the menus open on a release") << release << left << "outside"
+                                                                       << "customizing" << false << false;
+        QTest::newRow("designing keeps the menus open on a release") << release << left << "outside"
+                                                                     << "designing" << false << false;
         QTest::newRow("the customizing drag keeps the menus open") << press << left << "outside"
                                                                    << "drag" << false << false;
         QTest::newRow("a click whose window closed with the menus is swallowed") << press << left << "outside"
@@ -611,6 +614,12 @@ private slots:
     {
         QFETCH(QString, state);
         QFETCH(bool, reachesTheBar);
+        // The rule alone: the test stands in for the customizing form.
+        TksBarPresentation::SetCustomizingFormFactory(nullptr);
+        auto restore = qScopeGuard([] {
+            TksBarPresentation::SetCustomizingFormFactory(
+                TksBarPresentation::DefaultCustomizingFormFactory());
+        });
         QWidget form;
         form.resize(400, 200);
         auto *manager = new TksBarManager(&form);

@@ -5,6 +5,7 @@
 
 #include "bars/ksBarHint.h"
 #include "bars/ksBarQuickControl.h"
+#include "bars/ksBarQuickCust.h"
 #include "bars/ksBarSubMenu.h"
 
 #include <QWheelEvent>
@@ -70,9 +71,13 @@ void tst_TksBarQuickControl::pressingTheMarkDropsTheLinksThatDoNotFit()
     TksBarQuickControl *quick = TksBarQuickControl::Current();
     QVERIFY(quick && quick->isVisible() && quick->isWindow());
     QCOMPARE(quick->OwnerControl(), f.control);
-    // Copies of exactly the links that did not fit, each standing for its original.
+    // Copies of exactly the links that did not fit, each standing for its original, then the
+    // customizing entry.
     TksBarItemLinks *links = quick->QuickLinks();
-    QCOMPARE(links->Count(), marked.size());
+    QCOMPARE(links->Count(), marked.size() + 1);
+    TksBarItemLink *entry = links->Items(links->Count() - 1);
+    QCOMPARE(entry->Item()->Caption(), QStringLiteral("&Add or Remove Buttons"));
+    QVERIFY(entry->BeginGroup());
     for (int i = 0; i < marked.size(); ++i) {
         QCOMPARE(links->Items(i)->OriginalLink.data(), marked.at(i));
         QCOMPARE(links->Items(i)->Item(), marked.at(i)->Item());
@@ -83,8 +88,13 @@ void tst_TksBarQuickControl::pressingTheMarkDropsTheLinksThatDoNotFit()
     QVERIFY(!quick->TemporaryBar()->AllowQuickCustomizing());
     QCOMPARE(f.manager->Bars()->Count(), bars);
     QVERIFY(!quick->FloatingWindow());
-    // One link per line, right-aligned below the mark.
-    QVERIFY(links->Items(1)->ItemRect.top() > links->Items(0)->ItemRect.bottom());
+    // The layout of a floating bar offered no length: as wide as its widest link (the entry),
+    // the copies in lines of that width, the entry on a line of its own; right-aligned below
+    // the mark.
+    for (int i = 0; i + 1 < links->Count(); ++i) {
+        QVERIFY(links->Items(i)->ItemRect.right() <= entry->ItemRect.right());
+        QVERIFY(links->Items(i)->ItemRect.bottom() < entry->ItemRect.top());
+    }
     const QRect mark = TksBarQuickControl::MarkOnScreen(f.control);
     QCOMPARE(quick->geometry().top(), mark.bottom() + 1);
     QCOMPARE(quick->geometry().right(), mark.right());
@@ -337,20 +347,20 @@ void tst_TksBarQuickControl::floatingCaptionMarkDropsBelowItself()
     TksBarControl *c = ScreenForm::Control(bar);
     TksBarFloatingWindow *window = c->FloatingWindow();
     const QRect mark = window->MarkRect();
-    // Every link fits: with nothing to drop the mark stays hot and nothing opens.
+    // Every link fits: without customizing entries there is nothing to drop, so the mark stays
+    // hot and nothing opens.
+    TksBarQuickControl::SetCustomizeLinksHandler(nullptr);
     ScreenForm::Send(window, QEvent::MouseButtonPress, mark.center());
     QCOMPARE(c->MarkState(), 1);
     QVERIFY(!TksBarQuickControl::Current());
     QVERIFY(c->MarkTimer().IsActive());
-    // The customizing entries, when offered, fill the quick bar.
-    TksBarButton *entry = f.AddButton(f.manager->Bars()->Add(), QStringLiteral("Entry"));
-    TksBarQuickControl::SetCustomizeLinksHandler(
-        [entry](TksBarQuickControl *, TksBarItemLinks *Links) { Links->Add()->SetItem(entry); });
+    // The customizing entries fill the quick bar.
+    TksBarQuickControl::SetCustomizeLinksHandler(TksBarQuickCustomization::AddCustomizingEntries);
     ScreenForm::Send(window, QEvent::MouseButtonPress, mark.center());
-    TksBarQuickControl::SetCustomizeLinksHandler(nullptr);
     QCOMPARE(c->MarkState(), 2);
     TksBarQuickControl *quick = TksBarQuickControl::Current();
     QVERIFY(quick);
+    QCOMPARE(quick->QuickLinks()->Count(), 1);
     // Flat: left-aligned below the caption's mark.
     QCOMPARE(quick->geometry().topLeft(), window->mapToGlobal(mark.bottomLeft() + QPoint(0, 1)));
     // The caption's mark toggles it off again.
