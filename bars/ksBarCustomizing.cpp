@@ -639,11 +639,11 @@ void TksBarCustomizing::OpenMenuOf(TCustomksBarControl *Control, TksBarItemContr
         }
         return;
     }
-    // A toolbar: its open menu belongs to the item pointed at, or closes.
+    // A toolbar: the open menu belongs to the item pointed at, or closes.
     TksBarSubMenuControl *root = menus.RootMenu();
     if (root && root->ParentControl() == Control && root->OpenerControl() == At)
         return;
-    if (root && root->ParentControl() == Control)
+    if (root)
         menus.CloseAll();
     if (sub && !(subItem && subItem->ItemLinks() && subItem->ItemLinks()->BarControl())) {
         QPointer<TksBarItemLink> link = At->ItemLink();

@@ -97,6 +97,16 @@ bool TksBarItemAddEditor::BOkClick()
     if (!FManager || !meta)
         return false;
     QWidget *form = FManager->OwnerForm();
+    // The form's components and the manager's items share one name space.
+    const QString name = Edit1->text();
+    bool taken = false;
+    for (QObject *child : form ? form->children() : QObjectList())
+        taken = taken || child->objectName().compare(name, Qt::CaseInsensitive) == 0;
+    if (taken || FManager->ItemByName(name)) {
+        ComboBox1Click();
+        Edit1->setFocus();
+        return false;
+    }
     QObject *created = meta->newInstance(Q_ARG(QObject *, form));
     auto *item = qobject_cast<TksBarItem *>(created);
     if (!item) {
@@ -104,7 +114,7 @@ bool TksBarItemAddEditor::BOkClick()
         return false;
     }
     try {
-        item->SetName(Edit1->text());
+        item->SetName(name);
         item->SetBarManager(FManager);
         item->SetCategory(ComboBox2->currentIndex());
         item->SetCaption(Edit2->text());

@@ -25,12 +25,6 @@ QPointer<TksBarCustomizingPopup> &CurrentCustomizingPopup()
     return current;
 }
 
-QPointer<TksBarItemLink> &CustomizedLinkSlot()
-{
-    static QPointer<TksBarItemLink> link;
-    return link;
-}
-
 // A temporary item of Manager, owned by its form, freed by FreeTemporaryItems.
 template<class T> T *TemporaryItem(TksBarManager *Manager, const QString &Caption)
 {
@@ -223,9 +217,8 @@ TksBarToolbarsPopup *TksBarToolbarsPopup::Show(TksBarManager *Manager, const QPo
 
 TksBarCustomizingPopup::TksBarCustomizingPopup(TksBarItemLink *Link)
     : TksBarTemporaryPopup(Link->BarManager(), lokCustomizingPopup)
-{
-    CustomizedLinkSlot() = Link;
-}
+    , FLink(Link)
+{ }
 
 TksBarCustomizingPopup *TksBarCustomizingPopup::Current()
 {
@@ -235,7 +228,8 @@ TksBarCustomizingPopup *TksBarCustomizingPopup::Current()
 
 TksBarItemLink *TksBarCustomizingPopup::CustomizedLink()
 {
-    return CustomizedLinkSlot();
+    TksBarCustomizingPopup *popup = Current();
+    return popup ? popup->FLink.data() : nullptr;
 }
 
 TksBarCustomizingPopup *TksBarCustomizingPopup::Show(TksBarItemLink *Link, const QPoint &Global)
@@ -274,7 +268,7 @@ TksBarItem *TksBarCustomizingPopup::Entry(TEntry Tag) const
 
 void TksBarCustomizingPopup::Fill()
 {
-    TksBarItemLink *link = CustomizedLinkSlot();
+    TksBarItemLink *link = FLink;
     TksBarManager *manager = FManager;
     if (!link || !manager)
         return;
@@ -345,8 +339,10 @@ void TksBarCustomizingPopup::Fill()
 
 void TksBarCustomizingPopup::EntryClick(QObject *Sender)
 {
+    // The entry runs after the menu closed (a click closes the menu first); the popup and its
+    // link stay until the event is over.
     auto *entry = qobject_cast<TksBarItem *>(Sender);
-    TksBarItemLink *link = CustomizedLinkSlot();
+    TksBarItemLink *link = FLink;
     if (!entry || !link)
         return;
     switch (TEntry(entry->Tag())) {
@@ -387,7 +383,7 @@ void TksBarCustomizingPopup::EntryClick(QObject *Sender)
 void TksBarCustomizingPopup::NameChanged(QObject *Sender)
 {
     auto *edit = qobject_cast<TksBarEdit *>(Sender);
-    QPointer<TksBarItemLink> link = CustomizedLinkSlot();
+    QPointer<TksBarItemLink> link = FLink;
     if (!edit || !link)
         return;
     const QString text = edit->Text();
@@ -403,9 +399,8 @@ void TksBarCustomizingPopup::NameChanged(QObject *Sender)
 void TksBarCustomizingPopup::Closed()
 {
     TksBarCustomizing &customizing = TksBarCustomizing::Instance();
-    if (TksBarItemLink *link = CustomizedLinkSlot(); link && customizing.SelectedLink() == link)
+    if (FLink && customizing.SelectedLink() == FLink)
         customizing.ClearSelection();
-    CustomizedLinkSlot() = nullptr;
 }
 
 // [SECTION] Quick customization

@@ -117,7 +117,7 @@ public:
     // Opens the popup of Link at Global, without animation. One at a time.
     static TksBarCustomizingPopup *Show(TksBarItemLink *Link, const QPoint &Global);
     static TksBarCustomizingPopup *Current();
-    // The link being customized: cleared when the link is freed.
+    // The link the open popup customizes (nullptr when none is open or the link was freed).
     static TksBarItemLink *CustomizedLink();
     // The entry of a tag, nullptr when the popup leaves it out.
     TksBarItem *Entry(TEntry Tag) const;
@@ -128,6 +128,7 @@ protected:
 private:
     explicit TksBarCustomizingPopup(TksBarItemLink *Link);
     void Fill();
+    QPointer<TksBarItemLink> FLink;
     void EntryClick(QObject *Sender);
     void NameChanged(QObject *Sender);
 };

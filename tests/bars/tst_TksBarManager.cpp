@@ -646,6 +646,63 @@ private slots:
             (QList<TksBarItemLink *> {links->Items(0), links->Items(2), links->Items(1)}));
     }
 
+    // A program that makes its manager in code reads the manager's own definition into it: the
+    // items belong to the manager, and the resets still go back to the definition.
+    void managerDefinitionKeepsTheDesignTimeCopy()
+    {
+        const QByteArray definition = R"({
+          "properties": {"Categories": ["File"],
+                         "Bars": [{"Name": "Standard", "Caption": "Standard", "DockingStyle": "dsTop", "Visible": true,
+                                   "ItemLinks": [{"Item": "biOpen"}, {"Item": "biFile", "MostRecentlyUsed": false}]}]},
+          "children": [
+            {"class": "TksBarButton", "name": "biOpen", "properties": {"Caption": "&Open...", "Category": 0}},
+            {"class": "TksBarButton", "name": "biSave", "properties": {"Caption": "&Save", "Category": 0}},
+            {"class": "TksBarSubItem", "name": "biFile",
+             "properties": {"Caption": "&File", "Category": 0, "ItemLinks": [{"Item": "biOpen"}]}}]})";
+        QWidget form;
+        auto *manager = new TksBarManager(&form);
+        manager->SetName(QStringLiteral("ksBarManager"));
+        TksBarManager::ReadForm(manager, definition);
+        QVERIFY(manager->CanReset());
+        TksBar *standard = manager->BarByName(QStringLiteral("Standard"));
+        QVERIFY(standard && standard->IsPredefined());
+        auto *file = qobject_cast<TksBarSubItem *>(manager->ItemByName(QStringLiteral("biFile")));
+        QCOMPARE(file->parent(), manager);
+        // The user's changes: a link gone, a link added, a submenu changed, usage recorded.
+        delete standard->ItemLinks()->Items(0);
+        standard->ItemLinks()->Add()->SetItem(manager->ItemByName(QStringLiteral("biSave")));
+        file->ItemLinks()->Add()->SetItem(manager->ItemByName(QStringLiteral("biSave")));
+        standard->ItemLinks()->Items(0)->SetMostRecentlyUsed(true);
+        standard->Reset();
+        QCOMPARE(standard->ItemLinks()->Count(), 2);
+        QCOMPARE(standard->ItemLinks()->Items(0)->Item(), manager->ItemByName(QStringLiteral("biOpen")));
+        QCOMPARE(standard->ItemLinks()->Items(1)->Item(), file);
+        QVERIFY(!standard->ItemLinks()->Items(1)->MostRecentlyUsed());
+        QCOMPARE(file->ItemLinks()->Count(), 1);
+        standard->ItemLinks()->Items(1)->SetMostRecentlyUsed(true);
+        manager->ResetUsageData();
+        QVERIFY(!standard->ItemLinks()->Items(1)->MostRecentlyUsed());
+        // The copy is gone again.
+        QCOMPARE(BarManagerList().Count(), 1);
+    }
+
+    // A stray Enter keeps what the user has: the confirmations name the safe answer.
+    void confirmationsDefaultToTheSafeAnswer()
+    {
+        QWidget form;
+        TksBarManager::ReadForm(&form, MainForm);
+        TksBarManager *manager = FindBarManager(&form);
+        QList<int> defaults;
+        Application().SetMessageBoxHandler([&](const QString &, const QString &, TMsgDlgType, int, int Default) {
+            defaults.append(Default);
+            return int(mrCancel);
+        });
+        manager->BarByCaption("Standard")->ResetWithConfirmation();
+        manager->ResetUsageDataWithConfirmation();
+        QCOMPARE(defaults, (QList<int> {mbCancel, mbNo}));
+        Application().SetMessageBoxHandler({});
+    }
+
     void resetWithoutDefinitionDoesNothing()
     {
         Fixture f;

@@ -157,6 +157,24 @@ private slots:
         QVERIFY2(control->height() < 2 * control->fontMetrics().height(), "the main menu is wrapped");
     }
 
+    // The manager keeps the definition the program shipped with: a reset undoes the user's
+    // changes to a bar.
+    void resetsRestoreTheShippedBars()
+    {
+        TdmMain dm;
+        TfrmMain form(nullptr);
+        TksBarManager *manager = form.ksBarManager;
+        QVERIFY(manager->CanReset());
+        TksBar *mainMenu = manager->BarByName(QStringLiteral("MainMenu"));
+        QVERIFY(mainMenu->IsPredefined());
+        const int links = mainMenu->ItemLinks()->Count();
+        TksBarItem *first = mainMenu->ItemLinks()->Items(0)->Item();
+        delete mainMenu->ItemLinks()->Items(0);
+        mainMenu->Reset();
+        QCOMPARE(mainMenu->ItemLinks()->Count(), links);
+        QCOMPARE(mainMenu->ItemLinks()->Items(0)->Item(), first);
+    }
+
     void showingTheWindowShowsTheWelcomePage()
     {
         TdmMain dm;
