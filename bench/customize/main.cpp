@@ -160,7 +160,11 @@ int main(int argc, char **argv)
             control->repaint(before.united(mark ? mark->geometry() : QRect()));
         }));
     const int ourPaints = paints.Paints;
-    std::printf("debug: target %p cursor %d mark %p visible %d points %d,%d ctrl %d,%d %dx%d\n", (void *)customizing.TargetControl(), int(customizing.CursorKind()), (void *)customizing.InsertionMarkWidget(), control->isVisible(), points.first().x(), points.first().y(), control->mapToGlobal(QPoint()).x(), control->mapToGlobal(QPoint()).y(), control->width(), control->height());
+    std::printf("debug: target %p cursor %d mark %p visible %d points %d,%d ctrl %d,%d %dx%d\n",
+        (void *)customizing.TargetControl(), int(customizing.CursorKind()),
+        (void *)customizing.InsertionMarkWidget(), control->isVisible(), points.first().x(),
+        points.first().y(), control->mapToGlobal(QPoint()).x(), control->mapToGlobal(QPoint()).y(),
+        control->width(), control->height());
     const double drop = Millis([&] {
         customizing.Drop(points.last(), false);
         QCoreApplication::processEvents();
@@ -182,7 +186,8 @@ int main(int argc, char **argv)
 
     std::printf("%-22s %10s %10s %8s\n", "step", "mean ms", "worst ms", "paints");
     std::printf("%-22s %10.3f %10.3f %8d\n", "ours: drag step", our.Mean(), our.Worst, ourPaints);
-    std::printf("%-22s %10.3f %10.3f %8d\n", "QToolBar: move+layout", theirs.Mean(), theirs.Worst, peerPaints.Paints);
+    std::printf(
+        "%-22s %10.3f %10.3f %8d\n", "QToolBar: move+layout", theirs.Mean(), theirs.Worst, peerPaints.Paints);
     std::printf("ratio ours / QToolBar (mean): %.2f\n", our.Mean() / theirs.Mean());
     std::printf("drop: %.3f ms; the link went to its place: %s\n", drop, moved ? "yes" : "NO");
     std::printf("every step under 16.7 ms: %s\n", our.Worst < 16.7 ? "yes" : "NO");

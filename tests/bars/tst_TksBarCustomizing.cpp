@@ -87,12 +87,13 @@ struct Customizing : ScreenForm
         return dynamic_cast<TksBarSubMenuControl *>(file->ItemLinks()->BarControl());
     }
     // An input event as the window system sends it, the left button held while it moves.
-    static void Mouse(QWidget *W, QEvent::Type Type, const QPoint &Local, Qt::MouseButton Button = Qt::LeftButton,
-        Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+    static void Mouse(QWidget *W, QEvent::Type Type, const QPoint &Local,
+        Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
     {
-        const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Button);
-        QMouseEvent e(Type, Local, W->mapToGlobal(Local), Type == QEvent::MouseMove ? Qt::NoButton : Button, held,
-            Modifiers);
+        const Qt::MouseButtons held
+            = Type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Button);
+        QMouseEvent e(Type, Local, W->mapToGlobal(Local), Type == QEvent::MouseMove ? Qt::NoButton : Button,
+            held, Modifiers);
         QApplication::sendEvent(W, &e);
     }
     TksBar *main, *tools;
@@ -207,7 +208,8 @@ void tst_TksBarCustomizing::clicksSelectInsteadOfRunning()
     QCOMPARE(TksBarCustomizing::Instance().SelectedLink(), link);
     QCOMPARE(bar->SelectedItemControl(), ScreenForm::ItemControl(link));
     // Moving the pointer does not move the selection; its frame is painted.
-    Customizing::Mouse(bar, QEvent::MouseMove, f.tools->ItemLinks()->Items(4)->ItemRect.center(), Qt::NoButton);
+    Customizing::Mouse(
+        bar, QEvent::MouseMove, f.tools->ItemLinks()->Items(4)->ItemRect.center(), Qt::NoButton);
     QCOMPARE(bar->SelectedItemControl(), ScreenForm::ItemControl(link));
     const QImage image = bar->grab().toImage();
     QCOMPARE(image.pixelColor(link->ItemRect.topLeft() + QPoint(1, link->ItemRect.height() / 2)),
@@ -310,18 +312,18 @@ void tst_TksBarCustomizing::dragMovesCopiesAndRemoves_data()
     QTest::newRow("within the bar") << "before Tool4" << false
                                     << QStringList {"Tool0", "Tool2", "Tool3", "Tool1", "Tool4"}
                                     << QStringList {"FileNew", "FileOpen", "FileSave"};
-    QTest::newRow("copied with Ctrl") << "before Tool4" << true
-                                      << QStringList {"Tool0", "Tool1", "Tool2", "Tool3", "Tool1", "Tool4"}
-                                      << QStringList {"FileNew", "FileOpen", "FileSave"};
-    QTest::newRow("into the open menu") << "after FileNew" << false
-                                        << QStringList {"Tool0", "Tool2", "Tool3", "Tool4"}
-                                        << QStringList {"FileNew", "Tool1", "FileOpen", "FileSave"};
-    QTest::newRow("off every bar: removed") << "outside" << false
-                                            << QStringList {"Tool0", "Tool2", "Tool3", "Tool4"}
-                                            << QStringList {"FileNew", "FileOpen", "FileSave"};
-    QTest::newRow("onto the customizing form: removed") << "form" << true
-                                                        << QStringList {"Tool0", "Tool2", "Tool3", "Tool4"}
-                                                        << QStringList {"FileNew", "FileOpen", "FileSave"};
+    QTest::newRow("copied with Ctrl")
+        << "before Tool4" << true << QStringList {"Tool0", "Tool1", "Tool2", "Tool3", "Tool1", "Tool4"}
+        << QStringList {"FileNew", "FileOpen", "FileSave"};
+    QTest::newRow("into the open menu")
+        << "after FileNew" << false << QStringList {"Tool0", "Tool2", "Tool3", "Tool4"}
+        << QStringList {"FileNew", "Tool1", "FileOpen", "FileSave"};
+    QTest::newRow("off every bar: removed")
+        << "outside" << false << QStringList {"Tool0", "Tool2", "Tool3", "Tool4"}
+        << QStringList {"FileNew", "FileOpen", "FileSave"};
+    QTest::newRow("onto the customizing form: removed")
+        << "form" << true << QStringList {"Tool0", "Tool2", "Tool3", "Tool4"}
+        << QStringList {"FileNew", "FileOpen", "FileSave"};
 }
 
 void tst_TksBarCustomizing::dragMovesCopiesAndRemoves()
@@ -521,9 +523,8 @@ void tst_TksBarCustomizing::customizingPopupEntries()
     TksBarItemLink *l = f.tools->ItemLinks()->Items(link);
     l->SetUserPaintStyle(psCaptionGlyph);
     int shown = 0;
-    f.manager->OnShowCustomizingPopup = [&shown](TksBarManager *, TksBarItemLinks *Links) {
-        shown = Links->Count();
-    };
+    f.manager->OnShowCustomizingPopup
+        = [&shown](TksBarManager *, TksBarItemLinks *Links) { shown = Links->Count(); };
     Customizing::Mouse(f.Tools(), QEvent::MouseButtonPress, l->ItemRect.center(), Qt::RightButton);
     TksBarCustomizingPopup *popup = TksBarCustomizingPopup::Current();
     QVERIFY(popup && popup->IsOpen());
@@ -632,7 +633,8 @@ void tst_TksBarCustomizing::rightClickOnAnEditOpensThePopup()
     // Paint styles concern buttons only.
     QVERIFY(!TksBarCustomizingPopup::Current()->Entry(TksBarCustomizingPopup::ceImageAndText)->Enabled());
     QVERIFY(static_cast<TksBarButton *>(
-        TksBarCustomizingPopup::Current()->Entry(TksBarCustomizingPopup::ceDefaultStyle))->Down());
+        TksBarCustomizingPopup::Current()->Entry(TksBarCustomizingPopup::ceDefaultStyle))
+                ->Down());
     TksBarCustomizingPopup::Current()->Close();
 }
 

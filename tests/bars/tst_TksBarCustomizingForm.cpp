@@ -325,7 +325,8 @@ void tst_TksBarCustomizingForm::renameRefusesAnotherBarsName()
     QCOMPARE(answer.StayedOpen, !accepted);
     QCOMPARE(added->Caption(), accepted ? name : QStringLiteral("Added"));
     QCOMPARE(message,
-        accepted ? QString() : QStringLiteral("A toolbar named 'Standard' already exists. Type another name."));
+        accepted ? QString()
+                 : QStringLiteral("A toolbar named 'Standard' already exists. Type another name."));
     if (!accepted)
         QCOMPARE(icon, int(mtError));
     QCOMPARE(form->BarsListBox->item(form->RowOfBar(added))->text(), added->Caption());
@@ -358,12 +359,13 @@ void tst_TksBarCustomizingForm::deleteAsksAndSelectsTheNext()
     QPointer<TksBar> chosen = form->SelectedBar();
     QString asked;
     int buttons = 0, icon = -1;
-    Application().SetMessageBoxHandler([&](const QString &Text, const QString &, TMsgDlgType Type, int Buttons) {
-        asked = Text;
-        buttons = Buttons;
-        icon = Type;
-        return answer;
-    });
+    Application().SetMessageBoxHandler(
+        [&](const QString &Text, const QString &, TMsgDlgType Type, int Buttons) {
+            asked = Text;
+            buttons = Buttons;
+            icon = Type;
+            return answer;
+        });
     form->BBarDeleteClick();
     QCOMPARE(asked, QStringLiteral("Are you sure you want to delete the '%1' toolbar?").arg(caption));
     QCOMPARE(buttons, int(mbOK | mbCancel));

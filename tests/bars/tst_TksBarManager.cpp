@@ -693,10 +693,11 @@ private slots:
         TksBarManager::ReadForm(&form, MainForm);
         TksBarManager *manager = FindBarManager(&form);
         QList<int> defaults;
-        Application().SetMessageBoxHandler([&](const QString &, const QString &, TMsgDlgType, int, int Default) {
-            defaults.append(Default);
-            return int(mrCancel);
-        });
+        Application().SetMessageBoxHandler(
+            [&](const QString &, const QString &, TMsgDlgType, int, int Default) {
+                defaults.append(Default);
+                return int(mrCancel);
+            });
         manager->BarByCaption("Standard")->ResetWithConfirmation();
         manager->ResetUsageDataWithConfirmation();
         QCOMPARE(defaults, (QList<int> {mbCancel, mbNo}));

@@ -31,11 +31,16 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("label");
-        QTest::newRow("new toolbar") << false << 0 << "Custom " << "&Toolbar name:";
-        QTest::newRow("rename toolbar") << false << 1 << "Rename Toolbar" << "&Toolbar name:";
-        QTest::newRow("add category") << true << 0 << "Add Category" << "&Category name:";
-        QTest::newRow("insert category") << true << 1 << "Insert Category" << "&Category name:";
-        QTest::newRow("rename category") << true << 2 << "Rename Category" << "&Category name:";
+        QTest::newRow("new toolbar") << false << 0 << "Custom "
+                                     << "&Toolbar name:";
+        QTest::newRow("rename toolbar") << false << 1 << "Rename Toolbar"
+                                        << "&Toolbar name:";
+        QTest::newRow("add category") << true << 0 << "Add Category"
+                                      << "&Category name:";
+        QTest::newRow("insert category") << true << 1 << "Insert Category"
+                                         << "&Category name:";
+        QTest::newRow("rename category") << true << 2 << "Rename Category"
+                                         << "&Category name:";
     }
     void captionsByMode()
     {
@@ -91,11 +96,12 @@ private slots:
         TksBar *mine = f.AddBar("Mine", 1);
         QString message;
         QString title;
-        Application().SetMessageBoxHandler([&](const QString &Text, const QString &Caption, TMsgDlgType, int) {
-            message = Text;
-            title = Caption;
-            return int(mrOk);
-        });
+        Application().SetMessageBoxHandler(
+            [&](const QString &Text, const QString &Caption, TMsgDlgType, int) {
+                message = Text;
+                title = Caption;
+                return int(mrOk);
+            });
         TksBarNameEd dialog(category, 1, category ? nullptr : mine, f.manager);
         dialog.EName->setText(name);
         dialog.show();
@@ -210,7 +216,8 @@ private slots:
             for (int i = 0; i < dialog.lbGroupItems->count(); ++i)
                 rows.append(dialog.lbGroupItems->item(i)->text());
             QCOMPARE(rows,
-                (QStringList {"~File", "Caption of biOpen", "Caption of biSave", "~Edit", "Caption of biCut"}));
+                (QStringList {
+                    "~File", "Caption of biOpen", "Caption of biSave", "~Edit", "Caption of biCut"}));
             QVERIFY(!dialog.RowObject(0));
             QVERIFY(dialog.IsMember(1));
             QVERIFY(!dialog.IsMember(2));

@@ -156,7 +156,8 @@ void tst_TksBarQuickCust::toolbarsPopupOffersClosableBars()
     ScreenForm::Send(bar, QEvent::MouseButtonPress, QPoint(bar->width() - 3, 5), Qt::RightButton);
     TksBarToolbarsPopup *popup = TksBarToolbarsPopup::Current();
     QVERIFY(popup);
-    QCOMPARE(Captions(popup->ItemLinks()), (QStringList {"Standard", "Closed", "Own entry", "&Customize..."}));
+    QCOMPARE(
+        Captions(popup->ItemLinks()), (QStringList {"Standard", "Closed", "Own entry", "&Customize..."}));
     auto *standard = static_cast<TksBarButton *>(popup->ItemLinks()->Items(0)->Item());
     QCOMPARE(standard->ButtonStyle(), bsChecked);
     QVERIFY(standard->Down());
@@ -194,13 +195,15 @@ void tst_TksBarQuickCust::toolbarsPopupOnADock()
     ScreenForm f;
     f.AddBar("Standard", 1);
     TksDockControl *top = f.manager->Bars()->DockControls(dsTop);
-    ScreenForm::Send(top, QEvent::MouseButtonPress, QPoint(top->width() - 5, top->height() / 2), Qt::RightButton);
+    ScreenForm::Send(
+        top, QEvent::MouseButtonPress, QPoint(top->width() - 5, top->height() / 2), Qt::RightButton);
     QVERIFY(TksBarToolbarsPopup::Current());
     TksBarToolbarsPopup::Current()->Close();
     // Not while customizing.
     f.manager->SetCustomizing(true);
     ScreenForm::Settle();
-    ScreenForm::Send(top, QEvent::MouseButtonPress, QPoint(top->width() - 5, top->height() / 2), Qt::RightButton);
+    ScreenForm::Send(
+        top, QEvent::MouseButtonPress, QPoint(top->width() - 5, top->height() / 2), Qt::RightButton);
     QVERIFY(!TksBarToolbarsPopup::Current());
     f.manager->SetCustomizing(false);
 }
@@ -262,7 +265,8 @@ void tst_TksBarQuickCust::addRemoveMenuListsTheToolbarsLinks()
     QVERIFY(menu && MenuOf(menu));
     // Every link whose item shows, checked; then the reset and customize entries.
     QCOMPARE(Captions(menu),
-        (QStringList {"Zero", "One", "Two", "Three", "Four", "Five", "Seven", "&Reset Toolbar", "&Customize..."}));
+        (QStringList {
+            "Zero", "One", "Two", "Three", "Four", "Five", "Seven", "&Reset Toolbar", "&Customize..."}));
     for (int i = 0; i < 7; ++i) {
         auto *check = qobject_cast<TksBarQuickCustItem *>(menu->Items(i)->Item());
         QVERIFY(check && check->Down());
