@@ -160,11 +160,6 @@ int main(int argc, char **argv)
             control->repaint(before.united(mark ? mark->geometry() : QRect()));
         }));
     const int ourPaints = paints.Paints;
-    std::printf("debug: target %p cursor %d mark %p visible %d points %d,%d ctrl %d,%d %dx%d\n",
-        (void *)customizing.TargetControl(), int(customizing.CursorKind()),
-        (void *)customizing.InsertionMarkWidget(), control->isVisible(), points.first().x(),
-        points.first().y(), control->mapToGlobal(QPoint()).x(), control->mapToGlobal(QPoint()).y(),
-        control->width(), control->height());
     const double drop = Millis([&] {
         customizing.Drop(points.last(), false);
         QCoreApplication::processEvents();

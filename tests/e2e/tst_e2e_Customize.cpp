@@ -1,6 +1,7 @@
 // A user customizes the demo's bars on the real window system: the toolbars popup of a right
 // click, "Customize...", a new toolbar, a command dragged from the Commands page onto it, the
-// form closed and the new button used.
+// form closed and the new button used; a link dragged off its bar, a drag given up with Esc;
+// the mark's "Add or Remove Buttons" menu.
 
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
@@ -8,6 +9,7 @@
 #include "bars/ksBarItems.h"
 #include "bars/ksBarLinks.h"
 #include "bars/ksBarNameEd.h"
+#include "bars/ksBarQuickControl.h"
 #include "bars/ksBarQuickCust.h"
 #include "bars/ksBarSubMenu.h"
 #include "tests/e2e/Demo.h"
@@ -59,6 +61,23 @@ QPoint MainMenuSpace(TksBarManager *Manager)
 {
     auto *main = dynamic_cast<TksBarControl *>(Manager->MainMenuBar()->Control());
     return e2e::Global(main, QPoint(main->width() * 2 / 3, main->height() / 2));
+}
+
+// Shows the demo's Standard toolbar (the pages hide their bars) and waits until it is laid out.
+TksBar *ShowStandard(TksBarManager *Manager)
+{
+    TksBar *bar = Manager->BarByName(QStringLiteral("Standard"));
+    if (!bar)
+        return nullptr;
+    bar->SetHidden(false);
+    bar->SetVisible(true);
+    e2e::Settle();
+    return bar;
+}
+
+TksBarSubMenuControl *MenuOf(TksBarItemLinks *Links)
+{
+    return Links ? dynamic_cast<TksBarSubMenuControl *>(Links->BarControl()) : nullptr;
 }
 
 } // namespace
@@ -175,6 +194,100 @@ private slots:
         QTRY_VERIFY(!link->ItemRect.isEmpty());
         e2e::Click(LinkCenter(link));
         QTRY_COMPARE(clicks, 1);
+    }
+
+    // In customizing mode a link dragged off every bar is removed (its item stays); a drag
+    // given up with Esc changes nothing.
+    void dragOffRemovesAndEscCancels()
+    {
+        e2e::TDemo demo;
+        QVERIFY(demo.IsReady());
+        TksBarManager *manager = demo.Form()->ksBarManager;
+        TksBar *bar = ShowStandard(manager);
+        QVERIFY(bar);
+        manager->SetCustomizing(true);
+        QTRY_VERIFY(TksBarCustomizingForm::Current() && TksBarCustomizingForm::Current()->isVisible());
+        // The form stands in the middle of the screen; the drops go to an empty stretch of the
+        // owner's client area below the bars, clear of it.
+        const QPoint nowhere = e2e::Global(demo.Form(), QPoint(60, demo.Form()->height() - 60));
+        QVERIFY(!e2e::GlobalRect(TksBarCustomizingForm::Current()).contains(nowhere));
+
+        TksBarItemLinks *links = bar->ItemLinks();
+        QTRY_VERIFY(!links->Items(0)->ItemRect.isEmpty());
+        const int count = links->Count();
+        QPointer<TksBarItemLink> first = links->Items(0);
+        QPointer<TksBarItem> item = first->Item();
+
+        // Esc halfway: the link stays where it was.
+        e2e::MoveTo(LinkCenter(first));
+        e2e::Press();
+        e2e::Glide(nowhere, 12);
+        e2e::Key(Qt::Key_Escape);
+        e2e::Release();
+        e2e::Settle();
+        QVERIFY(first);
+        QCOMPARE(links->Count(), count);
+        QCOMPARE(links->Items(0), first.data());
+        QVERIFY(manager->IsCustomizing());
+
+        // Let go off the bars: the link goes, the command does not.
+        e2e::Drag(LinkCenter(first), nowhere, 12);
+        QTRY_VERIFY(!first);
+        QCOMPARE(links->Count(), count - 1);
+        QVERIFY(item);
+        QCOMPARE(manager->ItemByName(item->Name()), item.data());
+
+        e2e::Click(e2e::GlobalCenter(TksBarCustomizingForm::Current()->BClose));
+        QTRY_VERIFY(!manager->IsCustomizing());
+        QVERIFY(demo.Form()->isEnabled());
+    }
+
+    // The mark drops the quick bar; its "Add or Remove Buttons" menu hides a button of the
+    // toolbar and stays open.
+    void addOrRemoveButtonsHidesALink()
+    {
+        e2e::TDemo demo;
+        QVERIFY(demo.IsReady());
+        TksBarManager *manager = demo.Form()->ksBarManager;
+        TksBar *bar = ShowStandard(manager);
+        QVERIFY(bar);
+        // The welcome page leaves the toolbar's commands to customizing; one is made available
+        // as a page would.
+        TksBarItemLink *first = bar->ItemLinks()->Items(0);
+        first->Item()->SetVisible(ivAlways);
+        auto *control = dynamic_cast<TksBarControl *>(bar->Control());
+        QVERIFY(control);
+        QTRY_VERIFY(!first->ItemRect.isEmpty());
+        const QRect mark = TksBarQuickControl::MarkOnScreen(control);
+        QVERIFY(!mark.isEmpty());
+
+        e2e::Click(mark.center());
+        QTRY_VERIFY(TksBarQuickControl::Current());
+        TksBarItemLinks *quick = TksBarQuickControl::Current()->QuickLinks();
+        TksBarItemLink *addRemove = LinkCaptioned(quick, QStringLiteral("&Add or Remove Buttons"));
+        QVERIFY(addRemove);
+        e2e::Click(LinkCenter(addRemove));
+        auto *sub = qobject_cast<TksBarSubItem *>(addRemove->Item());
+        QVERIFY(sub);
+        QTRY_VERIFY(MenuOf(sub->ItemLinks()) && MenuOf(sub->ItemLinks())->isVisible());
+        TksBarItemLinks *menu = sub->ItemLinks();
+
+        // The first entry stands for the toolbar's first link.
+        auto *entry = qobject_cast<TksBarQuickCustItem *>(menu->Items(0)->Item());
+        QVERIFY(entry);
+        QPointer<TksBarItemLink> target = entry->Link();
+        QCOMPARE(target.data(), first);
+        QVERIFY(target->Visible());
+        QVERIFY(entry->Down());
+        e2e::Click(LinkCenter(menu->Items(0)));
+        QTRY_VERIFY(!target->Visible());
+        QVERIFY(!bar->ItemLinks()->ShownLinks().contains(target.data()));
+        QVERIFY(MenuOf(menu) && MenuOf(menu)->isVisible());
+        QVERIFY(!entry->Down());
+
+        // A click elsewhere closes it all.
+        e2e::Click(e2e::Global(demo.Form(), QPoint(700, 500)));
+        QTRY_VERIFY(!TksBarQuickControl::Current());
     }
 };
 
