@@ -15,6 +15,7 @@
 #include "tests/e2e/Demo.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -22,18 +23,35 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
-// Acts on the next modal dialog once it is up: the test is inside the click that opened it
-// until the dialog closes.
+// Acts on the next modal dialog once it is up and holds the keyboard: the test is inside the
+// click that opened it until the dialog closes. Without a window manager a new window gets the
+// X input focus only when activated, and a key sent before that goes elsewhere and leaves the
+// dialog open for good; a dialog that never takes the focus is rejected, so the test fails
+// instead of hanging.
 void WhenModal(std::function<void(QWidget *)> Action)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, Action] {
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, Action, ticks] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
+        if (QApplication::activeWindow() != modal) {
+            if (++*ticks > 100) {
+                timer->stop();
+                timer->deleteLater();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                return;
+            }
+            modal->activateWindow();
+            return;
+        }
         timer->stop();
         timer->deleteLater();
         Action(modal);
