@@ -87,6 +87,19 @@ void DrawImageCombo(QPainter &P)
     ComboArrow(P);
 }
 
+// A small table of rows with the current one highlighted: a list of records.
+void DrawLookupCombo(QPainter &P)
+{
+    const QRect table(0, 1, 12, 10);
+    P.fillRect(table, Qt::white);
+    P.fillRect(QRect(1, 4, 10, 3), QColor(0, 0, 128));
+    P.setPen(QColor(128, 128, 128));
+    P.drawLine(5, 2, 5, 9);
+    P.setPen(QColor(64, 64, 64));
+    P.drawRect(table.adjusted(0, 0, -1, -1));
+    ComboArrow(P);
+}
+
 // Two overlapping T's, the outline fonts' mark.
 void DrawTrueType(QPainter &P)
 {
@@ -137,6 +150,9 @@ QImage Draw(TGlyph Which)
     case gImageCombo:
         DrawImageCombo(P);
         break;
+    case gLookupCombo:
+        DrawLookupCombo(P);
+        break;
     case gTrueTypeFont:
         DrawTrueType(P);
         break;
@@ -181,6 +197,7 @@ QPixmap Glyph(const QString &ResourceName)
         {QStringLiteral("KSBARDATECOMBO"), gDateCombo},
         {QStringLiteral("KSBARTREEVIEWCOMBO"), gTreeViewCombo},
         {QStringLiteral("KSBARIMAGECOMBO"), gImageCombo},
+        {QStringLiteral("KSBARLOOKUPCOMBO"), gLookupCombo},
         {QStringLiteral("KSBARTRUETYPEFONT"), gTrueTypeFont},
         {QStringLiteral("KSBARNONTRUETYPEFONT"), gNonTrueTypeFont},
     };

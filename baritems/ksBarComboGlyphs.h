@@ -13,6 +13,7 @@ enum TGlyph {
     gDateCombo, // "KSBARDATECOMBO"
     gTreeViewCombo, // "KSBARTREEVIEWCOMBO"
     gImageCombo, // "KSBARIMAGECOMBO"
+    gLookupCombo, // "KSBARLOOKUPCOMBO"
     gTrueTypeFont, // "KSBARTRUETYPEFONT"
     gNonTrueTypeFont, // "KSBARNONTRUETYPEFONT"
 };

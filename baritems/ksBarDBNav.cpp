@@ -1,5 +1,7 @@
 #include "baritems/ksBarDBNav.h"
 
+#include "baritems/ksBarLookupCombo.h"
+
 #include "bars/ksBar.h"
 #include "platform/Application.h"
 #include "platform/FormReader.h"
@@ -489,4 +491,5 @@ void RegisterDBNavItems()
     done = true;
     RegisterBarItem(&TksBarDBNavButton::staticMetaObject, QStringLiteral("TksBarButtonControl"), false);
     RegisterComponentClass<TksBarDBNavigator>();
+    RegisterLookupComboItem();
 }

@@ -8,6 +8,7 @@ inline const QString sksToday = QStringLiteral("Today");
 inline const QString sksClear = QStringLiteral("Clear");
 inline const QString sksSelectDate = QStringLiteral("Select the date");
 inline const QString sksSelectItem = QStringLiteral("Select item");
+inline const QString sksSelectValue = QStringLiteral("Select value");
 inline const QString sksAutoColor = QStringLiteral("(automatic)");
 inline const QString sksCustomColor = QStringLiteral("(custom)");
 inline const QString sksOK = QStringLiteral("OK");

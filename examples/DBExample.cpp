@@ -3,6 +3,7 @@
 #include "baritems/ksBarDBNav.h"
 #include "baritems/ksBarDateItems.h"
 #include "baritems/ksBarExtItems.h"
+#include "baritems/ksBarLookupCombo.h"
 #include "bars/ksBarItems.h"
 #include "grid/ksDBGrid.h"
 #include "memdata/MemData.h"
@@ -94,8 +95,11 @@ void TfrmDB::CreateFields()
     AddField(MemData, ftString, "State", 2);
     AddField(MemData, ftDate, "PurchaseDate");
     AddField(MemData, ftString, "PaymentType", 7);
-    auto *amount = static_cast<TBCDField *>(AddField(MemData, ftBCD, "PaymentAmount", 15));
+    auto *amount = new TksMoneyField(MemData);
+    amount->SetFieldName(QStringLiteral("PaymentAmount"));
+    amount->SetSize(15);
     amount->SetPrecision(32);
+    amount->SetDataSet(MemData);
 }
 
 void TfrmDB::CreateColumns()
@@ -240,9 +244,10 @@ bool TfrmDB::TestStateOrCity(const QString &Text, TksBarItem *)
 bool TfrmDB::TestProduct(const QString &, TksBarItem *Item)
 {
     // Only a lookup combo holds a product's key.
-    if (!Item || !Item->inherits("TksBarLookupCombo"))
+    auto *combo = qobject_cast<TksBarLookupCombo *>(Item);
+    if (!combo)
         return false;
-    const QVariant key = Item->property("KeyValue");
+    const QVariant key = combo->KeyValue();
     TField *id = MemData->FieldByName(QStringLiteral("ProductID"));
     bool ok = false;
     const int value = key.toInt(&ok);

@@ -76,6 +76,23 @@ QString CurrencySummaryFormat()
     return spaced ? quoted + u' ' + f : quoted + f;
 }
 
+QString TksMoneyField::GetText(bool Display) const
+{
+    TBcd rounded;
+    if (!Display || IsNull() || !NormalizeBcd(AsBCD(), rounded, MaxBcdDigits, 2))
+        return TBCDField::GetText(Display);
+    QString digits = BcdToStr(rounded);
+    const bool negative = digits.startsWith(u'-');
+    if (negative)
+        digits.remove(0, 1);
+    const qsizetype dot = digits.indexOf(u'.');
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    const QString places = (dot < 0 ? QString() : digits.mid(dot + 1)).leftJustified(2, u'0', true);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, u',');
+    return (negative ? QStringLiteral("-") : QString()) + whole + u'.' + places;
+}
+
 QString SummaryTypeFormat(int Type, bool GroupRow, const QString &Currency)
 {
     QString text;
@@ -501,7 +518,9 @@ void TksGridFrame::SetSummaryType(int Operation)
 void TksGridFrame::SetSummaryFormats()
 {
     const QString currency = CurrencySummaryFormat();
-    auto isCurrency = [](const TField *f) { return f && f->DataType() == ftCurrency; };
+    auto isCurrency = [](const TField *f) {
+        return f && (f->DataType() == ftCurrency || qobject_cast<const TksMoneyField *>(f));
+    };
     TDataSet *data = DataSet();
     for (int i = 0; i < DBGrid->Columns()->Count(); ++i) {
         TksDBGridColumn *c = DBGrid->Columns()->Items(i);

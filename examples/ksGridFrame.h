@@ -6,6 +6,7 @@
 // menu. Both menus are bar popup menus of the main window's bar manager, owned by the page.
 
 #include "examples/ksDBFrame.h"
+#include "platform/data/DB.h"
 
 class QPoint;
 class TksBarPopupMenu;
@@ -109,6 +110,22 @@ private:
     bool FIsGroupFooter = false;
     // While the page itself sets buttons' Down states, which broadcast their operations.
     bool FSettingState = false;
+};
+
+// An amount of money held as an exact decimal: shown with two places and thousands separators,
+// as currency fields are, while its edit text keeps every digit. Grid pages give its columns
+// and summaries the currency formats.
+class TksMoneyField : public TBCDField
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TksMoneyField(QObject *AOwner = nullptr)
+        : TBCDField(AOwner)
+    { }
+
+protected:
+    QString GetText(bool DisplayText) const override;
 };
 
 // The currency format of the system's currency settings ("$,0.00" for a dollar locale), and

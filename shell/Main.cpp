@@ -1,8 +1,10 @@
 #include "shell/Main.h"
 
 #include "baritems/ksBarControlContainer.h"
+#include "baritems/ksBarDBNav.h"
 #include "baritems/ksBarExtItems.h"
 #include "baritems/ksBarImageCombo.h"
+#include "baritems/ksBarLookupCombo.h"
 #include "baritems/ksBarStaticItems.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarDock.h"
@@ -273,6 +275,7 @@ void TfrmMain::ReadBarDefinition()
     // definition: resetting a toolbar or the usage data goes back to what the program shipped
     // with.
     RegisterExtItems();
+    RegisterDBNavItems();
     Q_INIT_RESOURCE(shell_images);
     try {
         const QString path = QStringLiteral(":/corvane/shell/forms/MainBars.json");
@@ -390,6 +393,8 @@ void TfrmMain::BindExtendedItems()
     for (const char *name : {"biFilterPaymentType", "biSampleImageItem"})
         if (auto *combo = qobject_cast<TksBarImageCombo *>(FindItem(QString::fromLatin1(name))); combo && dm)
             combo->SetImages(dm->PaymentTypeImages);
+    if (auto *products = qobject_cast<TksBarLookupCombo *>(FindItem("biFilterProducts")); products && dm)
+        products->SetListSource(dm->dsProducts);
     if (auto *components = qobject_cast<TksBarControlContainerItem *>(FindItem("biComponents")))
         components->SetControl(pcProducts);
     if (auto *animate = qobject_cast<TksBarControlContainerItem *>(FindItem("biAnimate"))) {

@@ -3,6 +3,7 @@
 // and filter by typing a payment type into the filter bar.
 
 #include "baritems/ksBarImageCombo.h"
+#include "baritems/ksBarLookupCombo.h"
 #include "bars/ksBar.h"
 #include "bars/ksBarDropDownList.h"
 #include "bars/ksBarItemControls.h"
@@ -18,6 +19,7 @@
 #include "tests/e2e/Demo.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -139,6 +141,54 @@ private slots:
         QVERIFY(bar && !clear.isEmpty());
         e2e::Click(e2e::Global(bar, clear));
         QTRY_COMPARE(data->RecordCount(), all);
+    }
+
+    void filterByProduct()
+    {
+        e2e::TDemo demo;
+        QVERIFY(demo.IsReady());
+        QVERIFY(OpenPage(demo.Form(), IDDBExample));
+        auto *page = qobject_cast<TfrmDB *>(FrameManager()->ActiveFrame());
+        QVERIFY(page);
+        TksMemData *data = page->MemData;
+        QTRY_VERIFY(page->DBGrid->isVisible() && data->RecordCount() > 100);
+        const int all = data->RecordCount();
+        auto *products = qobject_cast<TksBarLookupCombo *>(
+            demo.Form()->ksBarManager->ItemByName(QStringLiteral("biFilterProducts")));
+        QVERIFY(products);
+        TksBar *filter = demo.Form()->ksBarManager->BarByName("Filter");
+        TksBarLookupComboControl *control = nullptr;
+        for (TksBarItemLink *link : filter->ItemLinks()->ShownLinks())
+            if (link->Item() == products)
+                control = dynamic_cast<TksBarLookupComboControl *>(link->Control());
+        QVERIFY2(control, "the filter bar shows no products combo");
+        auto *barWidget = dynamic_cast<QWidget *>(filter->Control());
+
+        // Type the start of a name: it completes; Enter takes the product and filters by it.
+        e2e::Click(e2e::Global(barWidget, control->EditRect()));
+        QTRY_VERIFY(control->IsEditing());
+        e2e::Type("ember o");
+        QTRY_COMPARE(control->Editor()->text(), QStringLiteral("Ember Oil Radiator"));
+        e2e::Key(Qt::Key_Return);
+        QTRY_COMPARE(products->Text(), QStringLiteral("Ember Oil Radiator"));
+        const int key = products->KeyValue().toInt();
+        QVERIFY(key > 0);
+        QTRY_VERIFY(data->RecordCount() < all);
+        QVERIFY(data->RecordCount() > 0);
+        for (data->First(); !data->Eof(); data->Next())
+            QCOMPARE(data->FieldByName("ProductID")->AsInteger(), key);
+
+        // The list: drop it with its button and click the first row.
+        e2e::Click(e2e::Global(barWidget, control->DropButtonRect()));
+        TksBarPopupLookupControl *list = products->List();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->RowCount(), 10);
+        e2e::Click(e2e::Global(list->viewport(), list->RowRect(0)));
+        QTRY_VERIFY(!list->isVisible());
+        const int chosen = products->KeyValue().toInt();
+        QTRY_VERIFY(data->RecordCount() > 0);
+        for (data->First(); !data->Eof(); data->Next())
+            QCOMPARE(data->FieldByName("ProductID")->AsInteger(), chosen);
     }
 };
 

@@ -32,8 +32,7 @@ struct TPageFixture
         Form->resize(800, 600);
         Manager = new TksBarManager(Form.get());
         DataModule = new TdmMain(Form.get());
-        for (int op :
-            {8, 9, 10, 11, 12, 55, 56, 57, 58, 59, 60, 61, 62, 67, 75, 76, 80, 81, 82, 83, 84, 85, 72})
+        for (int op : {8, 9, 10, 11, 12, 55, 56, 57, 58, 59, 60, 61, 62, 67, 75, 76, 72})
             Bind(new TksBarButton(Form.get()), op);
         for (int op : {64, 65, 66})
             Bind(new TksBarButton(Form.get()), op)->SetButtonStyle(bsChecked);
@@ -123,8 +122,10 @@ private slots:
         // The lookup column shows product names from the shared products table.
         f.Data->First();
         QVERIFY(!f.Text("ProductName").isEmpty());
-        QCOMPARE(f.Grid->FooterText(f.Grid->Columns()->ColumnByName("PaymentAmount")).left(1),
-            QStringLiteral("$"));
+        // The amounts are money: their sum shows in the currency format, with two places.
+        const QString footer = f.Grid->FooterText(f.Grid->Columns()->ColumnByName("PaymentAmount"));
+        QVERIFY2(QRegularExpression(QStringLiteral("[1-9][0-9,]*\\.[0-9]{2}")).match(footer).hasMatch(),
+            qPrintable(footer));
     }
 
     void badContactsFile_data()
@@ -284,9 +285,10 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<bool>("sum");
         QTest::addColumn<bool>("minMax");
-        QTest::newRow("date: no sum or average") << "PurchaseDate" << false << true;
-        QTest::newRow("decimal: every summary") << "PaymentAmount" << true << true;
-        QTest::newRow("text: count only") << "City" << false << false;
+        QTest::addColumn<int>("down");
+        QTest::newRow("date: no sum or average") << "PurchaseDate" << false << true << int(koNone);
+        QTest::newRow("decimal: every summary") << "PaymentAmount" << true << true << int(koSum);
+        QTest::newRow("text: count only") << "City" << false << false << int(koNone);
     }
 
     void footerMenuStates()
@@ -294,6 +296,7 @@ private slots:
         QFETCH(QString, column);
         QFETCH(bool, sum);
         QFETCH(bool, minMax);
+        QFETCH(int, down);
         TPageFixture f;
         TksDBGridColumn *c = f.Grid->Columns()->ColumnByName(column);
         const QRect footer = f.Grid->FooterRect(c);
@@ -305,6 +308,9 @@ private slots:
         QCOMPARE(f.Op(koMax)->Enabled(), minMax);
         QVERIFY(f.Op(koCount)->Enabled());
         QVERIFY(f.Op(koNone)->Enabled());
+        // The button of the footer's summary type is down, and only that one.
+        for (int op = koSum; op <= koNone; ++op)
+            QCOMPARE(f.Op(op)->Down(), op == down);
     }
 
     void summaryTypeFromTheFooterMenu()
@@ -325,6 +331,42 @@ private slots:
         f.Grid->CalcSummaries();
         QVERIFY2(f.Grid->FooterText(date).contains(QString::number(earliest.year())),
             qPrintable(f.Grid->FooterText(date)));
+    }
+
+    void amountsShowAsMoney_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two places and separators") << "1234.5"
+                                                   << "1,234.50";
+        QTest::newRow("rounded half away from zero") << "-1234567.005"
+                                                     << "-1,234,567.01";
+        QTest::newRow("rounding carries into the thousands") << "999.995"
+                                                             << "1,000.00";
+        QTest::newRow("below one") << "0.1"
+                                   << "0.10";
+    }
+
+    void amountsShowAsMoney()
+    {
+        // The grid shows what the field displays; editing starts from every digit it holds.
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        TPageFixture f;
+        TField *amount = f.Data->FieldByName("PaymentAmount");
+        QVERIFY(qobject_cast<TksMoneyField *>(amount));
+        f.Data->First();
+        f.Data->Edit();
+        amount->SetText(input);
+        f.Data->Post();
+        QCOMPARE(amount->DisplayText(), shown);
+        QCOMPARE(amount->Text(), input);
+        TksDBGridColumn *column = f.Grid->Columns()->ColumnByName("PaymentAmount");
+        QCOMPARE(f.Grid->CellText(f.Grid->FocusedRow(), column), shown);
+        f.Data->Edit();
+        amount->Clear();
+        f.Data->Post();
+        QCOMPARE(amount->DisplayText(), QString());
     }
 
     void summaryFormats_data()

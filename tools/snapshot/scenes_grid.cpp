@@ -1,9 +1,17 @@
 // Scenes of the data grid: the sales contacts grouped by state, with a group footer and the
-// summary footer, in each of the three looks; and the main window on the database page.
+// summary footer, in each of the three looks; the main window on the database page; and the
+// lookup combo's products list dropped from the Filter bar.
 
+#include "baritems/ksBarDBNav.h"
+#include "baritems/ksBarExtItems.h"
+#include "baritems/ksBarLookupCombo.h"
+#include "bars/ksBar.h"
+#include "bars/ksBarControl.h"
+#include "bars/ksBarDock.h"
 #include "examples/DBExample.h"
 #include "examples/ExamplePages.h"
 #include "grid/ksDBGrid.h"
+#include "memdata/MemData.h"
 #include "pages/FeaturePages.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
@@ -12,10 +20,12 @@
 #include "shell/ksFrames.h"
 #include "shell/maindm.h"
 #include "tools/datagen/DemoData.h"
+#include "tools/snapshot/BarScene.h"
 #include "tools/snapshot/Scene.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <memory>
 
 namespace {
 
@@ -167,4 +177,55 @@ CORVANE_SCENE(dbPage, "db-page",
     grid->SetFocusedRow(2);
     QApplication::processEvents();
     return GrabWindow(&form);
+}
+
+CORVANE_SCENE(lookupDropped, "lookup-dropped",
+    "The lookup combo's products list dropped from a toolbar: name and description columns, the chosen "
+    "product highlighted, the size grip and close button below")
+{
+    RegisterExtItems();
+    RegisterDBNavItems();
+    TksMemData products;
+    CreateProductFields(&products);
+    products.Open();
+    FillProducts(&products);
+    TDataSource source;
+    source.SetDataSet(&products);
+
+    auto form = std::make_unique<QWidget>();
+    form->resize(520, 80);
+    form->move(0, 0);
+    TksBarManager *manager = InstallSceneBarManager(form.get(), bmsFlat);
+    TksBar *bar = manager->Bars()->Add();
+    bar->SetCaption(QStringLiteral("Filter"));
+    auto *combo = new TksBarLookupCombo(form.get());
+    combo->SetCaption(QStringLiteral("Products"));
+    combo->SetWidth(100);
+    combo->SetKeyField(QStringLiteral("ID"));
+    combo->SetListField(QStringLiteral("Name;Description"));
+    combo->SetRowCount(10);
+    combo->SetPopupWidth(450);
+    combo->SetListSource(&source);
+    bar->ItemLinks()->Add()->SetItem(combo);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    form->show();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    combo->SetKeyValue(3);
+    auto *control = dynamic_cast<TCustomksBarComboControl *>(bar->ItemLinks()->Items(0)->Control());
+    if (!control || !control->DropDown())
+        return {};
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QWidget *frame = combo->DropDownFrame();
+    const QRect all = form->geometry().united(frame->geometry());
+    QImage image(all.size(), QImage::Format_ARGB32);
+    image.fill(QColor(128, 128, 128));
+    QPainter p(&image);
+    p.drawImage(form->geometry().topLeft() - all.topLeft(), GrabWidget(form.get()));
+    p.drawImage(frame->geometry().topLeft() - all.topLeft(), GrabWidget(frame));
+    p.end();
+    control->CloseUp();
+    return image;
 }
