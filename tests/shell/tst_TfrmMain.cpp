@@ -629,8 +629,8 @@ private slots:
                                        "biFormatAlignCenter", "biFormatAlignRight", "biFormatFontColor",
                                        "biFormatBullets"};
         QTest::newRow("filter") << "Filter"
-                                << QStringList {"biFilterCity", "biFilterDate", "biFilterPaymentType",
-                                       "biFilterClear"};
+                                << QStringList {"biFilterCity", "biFilterProducts", "biFilterDate",
+                                       "biFilterPaymentType", "biFilterClear"};
         QTest::newRow("internet") << "Internet"
                                   << QStringList {"biIEBack", "biIEForward", "biIEStop", "biIERefresh",
                                          "biIEHome", "biIESearch"};
