@@ -697,6 +697,10 @@ TksLineParams TksBarControl::LineParams(TksBarDockingStyle Side, bool Cut) const
     const int bh = manager ? manager->ButtonHeight() : 22;
     p.EmptyAlong = vertical ? bh : bw;
     p.EmptyAcross = vertical ? bw : bh;
+    // An empty floating bar (a toolbar just created to be filled) would be one button wide,
+    // which leaves its caption a single letter: it is as wide as its caption needs.
+    if (Side == dsNone && FFloating && FItemLinks && FItemLinks->ShownLinks().isEmpty())
+        p.EmptyAlong = std::max(p.EmptyAlong, FFloating->ClientWidthForCaption());
     if (FBar && FBar->IsMainMenu() && manager && (manager->ShowCloseButton() || MdiButtonsShown())) {
         // Three buttons side by side, the close button 2 pixels apart from the other two.
         const int count = MdiButtonsShown() ? 3 : 1;
@@ -795,9 +799,12 @@ void TksBarControl::ArrangeLinks()
     if (!FItemLinks || FArranging)
         return;
     FArranging = true;
+    bool changed = false;
     // The frame follows the look and the border style.
-    if (FDockingStyle != dsNone && contentsMargins() != NonClient(FDockingStyle))
+    if (FDockingStyle != dsNone && contentsMargins() != NonClient(FDockingStyle)) {
         setContentsMargins(NonClient(FDockingStyle));
+        changed = true;
+    }
     const QRect client = contentsRect();
     const TksBarDockingStyle side = FDockingStyle;
     const bool vertical = IsVerticalSide(side);
@@ -816,24 +823,43 @@ void TksBarControl::ArrangeLinks()
         return QRect(x, client.top() + r.left(), r.height(), r.width());
     };
     const QList<TksBarItemLink *> &links = FItemLinks->ShownLinks();
+    QList<const TksBarItemControl *> controls;
+    controls.reserve(links.size());
+    auto assign = [&changed](auto &Field, const auto &Value) {
+        if (Field != Value) {
+            Field = Value;
+            changed = true;
+        }
+    };
     for (int i = 0; i < links.size(); ++i) {
         TksBarItemLink *link = links.at(i);
-        link->ItemRect = place(a.Rects.value(i));
-        if (TksBarItemControl *c = ControlOf(link)) {
-            c->SeparatorRect = place(a.Separators.value(i));
-            c->SeparatorAcrossLines = a.SeparatorAcrossLines.value(i);
-            c->WrapBefore = a.WrapBefore.value(i);
-            c->LastInLine = a.LastInLine.value(i);
-            c->LineThickness = a.LineThickness.value(i);
-            if (link->ItemRect.isEmpty() && FSelected == c)
+        assign(link->ItemRect, place(a.Rects.value(i)));
+        TksBarItemControl *c = ControlOf(link);
+        controls.append(c);
+        if (c) {
+            assign(c->SeparatorRect, place(a.Separators.value(i)));
+            assign(c->SeparatorAcrossLines, a.SeparatorAcrossLines.value(i));
+            assign(c->WrapBefore, a.WrapBefore.value(i));
+            assign(c->LastInLine, a.LastInLine.value(i));
+            assign(c->LineThickness, a.LineThickness.value(i));
+            if (link->ItemRect.isEmpty() && FSelected == c) {
                 FSelected = nullptr;
+                changed = true;
+            }
         }
+    }
+    if (links != FArrangedLinks || controls != FArrangedControls || FTruncated != FArrangedTruncated) {
+        FArrangedLinks = links;
+        FArrangedControls = controls;
+        FArrangedTruncated = FTruncated;
+        changed = true;
     }
     FArranging = false;
     for (TksBarItemLink *link : links)
         if (TksBarItemControl *c = ControlOf(link))
             c->Arranged();
-    update();
+    if (changed)
+        update();
 }
 
 QList<TksBarItemLink *> TksBarControl::MarkLinks() const
@@ -1567,6 +1593,25 @@ QRect TksBarFloatingWindow::MarkRect() const
         return r.left() < c.left() ? QRect() : r;
     }
     return QRect(c.left(), c.top(), 13, c.height());
+}
+
+int TksBarFloatingWindow::ClientWidthForCaption() const
+{
+    const TksBarManagerStyle style = FControl->Style();
+    const int height = CaptionHeight();
+    TksBar *bar = FControl->Bar();
+    // The text's own inset and a little air after it, as the caption paints it.
+    int w = QFontMetrics(CaptionFont(FControl->BarManager(), FControl->BarFont()))
+                .horizontalAdvance(bar ? bar->Caption() : QString())
+        + 2 + 4;
+    if (CloseButtonShown())
+        w += height + 1;
+    if (bar && bar->ShowMark() && bar->AllowQuickCustomizing() && style != bmsStandard)
+        w += style == bmsFlat ? height : 13 + 4;
+    const int inset = style == bmsFlat ? 3 : 4;
+    w += 2 * inset + (style == bmsFlat ? 2 : 0);
+    const QMargins f = Frame();
+    return w - f.left() - f.right();
 }
 
 void TksBarFloatingWindow::SetClientSize(const QSize &Client)

@@ -275,6 +275,11 @@ private:
     int FEditSizingEdge = 0;
     int FEditSizingStartX = 0, FEditSizingStartWidth = 0, FEditSizingWidth = 0;
     QRect FEditSizingItemRect;
+    // What the last arrangement placed, so that one that changes nothing repaints nothing: a
+    // dock arranges all its bars whenever one of them changes.
+    QList<TksBarItemLink *> FArrangedLinks;
+    QList<const TksBarItemControl *> FArrangedControls;
+    bool FArrangedTruncated = false;
 };
 
 // The top-level tool window of a floating bar: frame, caption (the bar's Caption), mark and
@@ -300,6 +305,9 @@ public:
     QRect CloseButtonRect() const;
     QRect MarkRect() const;
     bool CloseButtonShown() const;
+    // The client width at which the caption shows its whole text beside the mark and the
+    // close button.
+    int ClientWidthForCaption() const;
     // Sizes the window around a client of Client.
     void SetClientSize(const QSize &Client);
     // Keeps a window that left the work area within reach.

@@ -414,16 +414,22 @@ void TksBarPresentation::ArrangeRows(TksDockControl *Dock)
     const int length = state.Rows.Vertical() ? client.height() : client.width();
     const QList<TksDockPlacement> placements
         = state.Rows.Arrange(length, FDragging ? FDragged.data() : nullptr);
+    // Bars that keep their place and their arrangement are not repainted: a change to one bar
+    // arranges the whole dock, and repainting every bar of it cost far more than the layout.
+    bool moved = false;
     for (const TksDockPlacement &p : placements) {
         TksBarControl *control = BarControlOf(p.Bar);
         control->SetTruncated(p.Truncated);
         const QRect bounds = p.Bounds.translated(client.topLeft());
-        if (control->geometry() != bounds)
+        if (control->geometry() != bounds) {
             control->setGeometry(bounds);
+            moved = true;
+        }
         control->ArrangeLinks();
     }
     state.Updating = false;
-    Dock->update();
+    if (moved)
+        Dock->update();
 }
 
 void TksBarPresentation::ResizeToRows(TksDockControl *Dock)

@@ -64,6 +64,7 @@ TksBarItemLink::~TksBarItemLink()
         links->FAvailableLinks.removeAll(this);
         links->FVisibleLinks.removeAll(this);
         links->FShownLinks.removeAll(this);
+        links->FPlacesStamp = TksBarItemLinks::NewPlacesStamp();
     }
     if (regroup)
         regroup->FBeginGroup = !regroup->FBeginGroup;
@@ -91,7 +92,7 @@ bool TksBarItemLink::BeginGroup() const
     const TksBarItemLinks *links = Links();
     if (!links)
         return FBeginGroup;
-    const int shown = int(links->FShownLinks.indexOf(const_cast<TksBarItemLink *>(this)));
+    const int shown = links->ShownPlace(this);
     if (shown < 0)
         return FBeginGroup;
     if (shown == 0)
@@ -99,8 +100,8 @@ bool TksBarItemLink::BeginGroup() const
     if (FBeginGroup || FExpansionGroup)
         return true;
     const auto &available = links->FAvailableLinks;
-    const int from = int(available.indexOf(links->FShownLinks.at(shown - 1)));
-    const int to = int(available.indexOf(const_cast<TksBarItemLink *>(this)));
+    const int from = links->AvailablePlace(links->FShownLinks.at(shown - 1));
+    const int to = links->AvailablePlace(this);
     for (int i = from + 1; i < to; ++i)
         if (available.at(i)->BeginGroup())
             return true;
@@ -303,7 +304,7 @@ int TksBarItemLink::Width() const
 
 int TksBarItemLink::AvailableIndex() const
 {
-    return Links() ? int(Links()->FAvailableLinks.indexOf(const_cast<TksBarItemLink *>(this))) : -1;
+    return Links() ? Links()->AvailablePlace(this) : -1;
 }
 
 int TksBarItemLink::VisibleIndex() const
@@ -313,7 +314,7 @@ int TksBarItemLink::VisibleIndex() const
 
 int TksBarItemLink::ShownIndex() const
 {
-    return Links() ? int(Links()->FShownLinks.indexOf(const_cast<TksBarItemLink *>(this))) : -1;
+    return Links() ? Links()->ShownPlace(this) : -1;
 }
 
 int TksBarItemLink::RecentIndex() const
@@ -717,7 +718,42 @@ void TksBarItemLinks::RefreshLists()
                 return visibleIndex.value(a) < visibleIndex.value(b);
             });
     }
+    NumberPlaces();
     SyncItemControls();
+}
+
+quint64 TksBarItemLinks::NewPlacesStamp()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
+void TksBarItemLinks::NumberPlaces()
+{
+    const quint64 stamp = FPlacesStamp = NewPlacesStamp();
+    for (int i = 0; i < FAvailableLinks.size(); ++i) {
+        TksBarItemLink *l = FAvailableLinks.at(i);
+        l->FAvailablePlace = i;
+        l->FShownPlace = -1;
+        l->FPlacesStamp = stamp;
+    }
+    // Shown links are available ones.
+    for (int i = 0; i < FShownLinks.size(); ++i)
+        FShownLinks.at(i)->FShownPlace = i;
+}
+
+int TksBarItemLinks::AvailablePlace(const TksBarItemLink *Link) const
+{
+    if (Link->FPlacesStamp == FPlacesStamp)
+        return Link->FAvailablePlace;
+    return int(FAvailableLinks.indexOf(const_cast<TksBarItemLink *>(Link)));
+}
+
+int TksBarItemLinks::ShownPlace(const TksBarItemLink *Link) const
+{
+    if (Link->FPlacesStamp == FPlacesStamp)
+        return Link->FShownPlace;
+    return int(FShownLinks.indexOf(const_cast<TksBarItemLink *>(Link)));
 }
 
 void TksBarItemLinks::SyncItemControls()
@@ -1019,5 +1055,6 @@ void TksBarItemLinks::Notify(TCollectionItem *Item, TCollectionNotification Acti
         FAvailableLinks.removeIf(same);
         FVisibleLinks.removeIf(same);
         FShownLinks.removeIf(same);
+        FPlacesStamp = NewPlacesStamp();
     }
 }

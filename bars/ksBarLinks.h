@@ -145,6 +145,12 @@ private:
     bool FHiddenByExpansion = false;
     bool FExpansionGroup = false;
     IksBarItemControl *FControl = nullptr;
+    // Places in the collection's available and shown lists as of their last rebuild, valid
+    // while FPlacesStamp equals the collection's: a layout asks every link for its group
+    // start, and searching the lists each time made that quadratic in the bar's length.
+    int FAvailablePlace = -1;
+    int FShownPlace = -1;
+    quint64 FPlacesStamp = 0;
 };
 
 enum TksLinksOwnerKind { lokOther, lokBar, lokSubItem, lokPopupMenu, lokToolbarsPopup, lokCustomizingPopup };
@@ -246,6 +252,13 @@ private:
     TksLinksOwnerKind FOwnerKind;
     IksBarControl *FBarControl = nullptr;
     QList<TksBarItemLink *> FAvailableLinks, FVisibleLinks, FShownLinks, FRecentOrder;
+    // Changes whenever the lists change, to a value no collection had before; see
+    // TksBarItemLink::FPlacesStamp.
+    quint64 FPlacesStamp = NewPlacesStamp();
+    static quint64 NewPlacesStamp();
+    void NumberPlaces();
+    int AvailablePlace(const TksBarItemLink *Link) const;
+    int ShownPlace(const TksBarItemLink *Link) const;
     int FRecentItemCount = -1;
     int FSavedRecentItemCount = -1;
     int FRefreshBatch = 0;

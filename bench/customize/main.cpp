@@ -86,6 +86,14 @@ struct OurBars
         manager->SetLockUpdate(false);
         form->show();
         QCoreApplication::processEvents();
+        // The wrapped bars stand far taller than a screen; a bar below the form's bottom would
+        // be clipped away and never paint, so the form is made tall enough to show them all.
+        int bottom = 0;
+        for (int b = 0; b < Bars; ++b)
+            if (auto *c = dynamic_cast<QWidget *>(manager->Bars()->Items(b)->Control()))
+                bottom = std::max(bottom, c->mapTo(form.get(), QPoint(0, c->height())).y());
+        form->resize(form->width(), bottom + 40);
+        QCoreApplication::processEvents();
         manager->SetCustomizing(true);
         manager->CustomizingForm()->hide();
         QCoreApplication::processEvents();
@@ -185,6 +193,10 @@ int main(int argc, char **argv)
         "%-22s %10.3f %10.3f %8d\n", "QToolBar: move+layout", theirs.Mean(), theirs.Worst, peerPaints.Paints);
     std::printf("ratio ours / QToolBar (mean): %.2f\n", our.Mean() / theirs.Mean());
     std::printf("drop: %.3f ms; the link went to its place: %s\n", drop, moved ? "yes" : "NO");
-    std::printf("every step under 16.7 ms: %s\n", our.Worst < 16.7 ? "yes" : "NO");
-    return moved ? 0 : 1;
+    std::printf(
+        "every step and the drop under 16.7 ms: %s\n", our.Worst < 16.7 && drop < 16.7 ? "yes" : "NO");
+    // A step that painted nothing measured nothing: the mark was not where the bench looked.
+    if (ourPaints < Steps)
+        std::printf("INVALID: the insertion mark painted %d times in %d steps\n", ourPaints, Steps);
+    return moved && ourPaints >= Steps ? 0 : 1;
 }

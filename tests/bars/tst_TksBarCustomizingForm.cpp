@@ -4,6 +4,7 @@
 
 #include "ScreenForm.h"
 
+#include "bars/ksBarControl.h"
 #include "bars/ksBarCustForm.h"
 #include "bars/ksBarCustomizing.h"
 #include "bars/ksBarNameEd.h"
@@ -121,6 +122,8 @@ private slots:
     void barButtonsFollowTheSelection();
     void newProposesTheFirstFreeName();
     void newBarFloatsBesideTheDialog();
+    void newBarShowsItsWholeCaption_data();
+    void newBarShowsItsWholeCaption();
     void renameRefusesAnotherBarsName_data();
     void renameRefusesAnotherBarsName();
     void deleteAsksAndSelectsTheNext_data();
@@ -289,6 +292,55 @@ void tst_TksBarCustomizingForm::newBarFloatsBesideTheDialog()
     form->BBarNewClick();
     TksBar *right = f.manager->BarByCaption(QStringLiteral("Right"));
     QCOMPARE(right->FloatLeft(), form->frameGeometry().right() + 10);
+}
+
+void tst_TksBarCustomizingForm::newBarShowsItsWholeCaption_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("standard") << int(bmsStandard);
+    QTest::newRow("enhanced") << int(bmsEnhanced);
+    QTest::newRow("flat") << int(bmsFlat);
+}
+
+// An empty toolbar would be one button wide, its caption cut to a letter; it opens wide enough
+// for the caption beside the mark and the close button, and a command dropped on it makes it
+// as wide as its links again.
+void tst_TksBarCustomizingForm::newBarShowsItsWholeCaption()
+{
+    QFETCH(int, style);
+    DefinedForm f;
+    f.manager->SetStyle(TksBarManagerStyle(style));
+    TksBarCustomizingForm *form = f.Customize();
+    NameDialogAnswer answer;
+    answer.Arm(QStringLiteral("Custom Toolbar 1"), true);
+    form->BBarNewClick();
+    TksBar *bar = f.manager->BarByCaption(QStringLiteral("Custom Toolbar 1"));
+    QVERIFY(bar);
+    auto *control = dynamic_cast<TksBarControl *>(bar->Control());
+    QVERIFY(control && control->FloatingWindow());
+    TksBarFloatingWindow *window = control->FloatingWindow();
+    QRect text = window->CaptionRect().adjusted(2, 0, 0, 0);
+    const QRect mark = window->MarkRect(), close = window->CloseButtonRect();
+    if (!mark.isEmpty() && style != bmsFlat)
+        text.setLeft(mark.right() + 4);
+    if (!mark.isEmpty() && style == bmsFlat)
+        text.setRight(mark.left() - 1);
+    else if (!close.isEmpty())
+        text.setRight(close.left() - 1);
+    const QFontMetrics metrics(TksBarFloatingWindow::CaptionFont(f.manager, control->BarFont()));
+    QVERIFY2(text.width() >= metrics.horizontalAdvance(bar->Caption()),
+        qPrintable(QStringLiteral("caption room %1 for a text of %2")
+                       .arg(text.width())
+                       .arg(metrics.horizontalAdvance(bar->Caption()))));
+    QVERIFY(!close.isEmpty() && text.right() < close.left());
+
+    // With a link the bar is measured by its links again.
+    const int empty = control->width();
+    auto *button = new TksBarButton(f.form.get());
+    button->SetCaption(QStringLiteral("B"));
+    bar->ItemLinks()->Add()->SetItem(button);
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(control->width() < empty);
 }
 
 void tst_TksBarCustomizingForm::renameRefusesAnotherBarsName_data()

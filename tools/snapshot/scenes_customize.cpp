@@ -192,7 +192,7 @@ CORVANE_SCENE(toolbarsPopup, "toolbars-popup", "The toolbars popup of a right cl
 CORVANE_SCENE(quickCustomize, "quick-customize",
     "A cut toolbar's mark dropped: the links that do not fit and \"Add or Remove Buttons\" open (enhanced)")
 {
-    CustomizeScene s(bmsEnhanced, 330);
+    CustomizeScene s(bmsEnhanced, 250);
     auto *bar = dynamic_cast<TksBarControl *>(s.standard->Control());
     bar->SetMarkState(2);
     TksBarQuickControl *quick = TksBarQuickControl::Current();
