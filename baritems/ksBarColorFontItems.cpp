@@ -296,14 +296,8 @@ bool TksBarColorCombo::ExecuteColorDialog()
 
 void TksBarColorCombo::MenuClick(TksBarItemLink *Link)
 {
-    if (OnClick) {
-        Click(Link);
-        return;
-    }
-    if (ReadOnly() || !Enabled())
-        return;
-    CloseOpenMenus();
-    ExecuteColorDialog();
+    if (MenuClickRunsDialog(this, Link))
+        ExecuteColorDialog();
 }
 
 // [SECTION] TksBarColorComboControl
@@ -561,12 +555,6 @@ bool TksBarFontNameCombo::ExecuteFontDialog()
 
 void TksBarFontNameCombo::MenuClick(TksBarItemLink *Link)
 {
-    if (OnClick) {
-        Click(Link);
-        return;
-    }
-    if (ReadOnly() || !Enabled())
-        return;
-    CloseOpenMenus();
-    ExecuteFontDialog();
+    if (MenuClickRunsDialog(this, Link))
+        ExecuteFontDialog();
 }

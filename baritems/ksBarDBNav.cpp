@@ -399,16 +399,9 @@ void TksBarDBNavigator::RefreshOnDataChange()
     if (IsLoading() || IsDestroying())
         return;
     const TState s = State();
-    auto set = [&](TksBarDBNavButtonType kind, bool enabled) {
-        if (TksBarDBNavButton *b = Button(kind))
-            b->SetEnabled(enabled);
-    };
-    set(ksbnFirst, s.Active && !s.Bof);
-    set(ksbnPrior, s.Active && !s.Bof);
-    set(ksbnNext, s.Active && !s.Eof);
-    set(ksbnLast, s.Active && !s.Eof);
-    set(ksbnDelete, s.Active && s.CanModify && !(s.Bof && s.Eof));
-    set(ksbnRefresh, s.Active);
+    EnableButtons({{ksbnFirst, s.Active && !s.Bof}, {ksbnPrior, s.Active && !s.Bof},
+        {ksbnNext, s.Active && !s.Eof}, {ksbnLast, s.Active && !s.Eof},
+        {ksbnDelete, s.Active && s.CanModify && !(s.Bof && s.Eof)}, {ksbnRefresh, s.Active}});
     RefreshBoundItems();
 }
 
@@ -417,15 +410,17 @@ void TksBarDBNavigator::RefreshOnEditingChange()
     if (IsLoading() || IsDestroying())
         return;
     const TState s = State();
-    auto set = [&](TksBarDBNavButtonType kind, bool enabled) {
+    EnableButtons({{ksbnInsert, s.Active && s.CanModify}, {ksbnEdit, s.Active && s.CanModify && !s.Editing},
+        {ksbnPost, s.Active && s.CanModify && s.Editing},
+        {ksbnCancel, s.Active && s.CanModify && s.Editing}});
+    RefreshBoundItems();
+}
+
+void TksBarDBNavigator::EnableButtons(std::initializer_list<std::pair<TksBarDBNavButtonType, bool>> States)
+{
+    for (const auto &[kind, enabled] : States)
         if (TksBarDBNavButton *b = Button(kind))
             b->SetEnabled(enabled);
-    };
-    set(ksbnInsert, s.Active && s.CanModify);
-    set(ksbnEdit, s.Active && s.CanModify && !s.Editing);
-    set(ksbnPost, s.Active && s.CanModify && s.Editing);
-    set(ksbnCancel, s.Active && s.CanModify && s.Editing);
-    RefreshBoundItems();
 }
 
 void TksBarDBNavigator::RefreshBoundItems()

@@ -23,7 +23,9 @@
 
 #include <QPointer>
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class TksBarManager;
 class TksBarDBNavigator;
@@ -168,6 +170,7 @@ private:
     void ClearSlot(TksBarDBNavButtonType Kind, const TksBarDBNavButton *Button);
     void CollectButtons();
     void RefreshBoundItems();
+    void EnableButtons(std::initializer_list<std::pair<TksBarDBNavButtonType, bool>> States);
     struct TState
     {
         bool Active, CanModify, Bof, Eof, Editing;

@@ -113,14 +113,8 @@ bool TksBarDateCombo::ExecuteDateDialog(QWidget *Parent)
 
 void TksBarDateCombo::MenuClick(TksBarItemLink *Link)
 {
-    if (OnClick) {
-        Click(Link);
-        return;
-    }
-    if (ReadOnly() || !Enabled())
-        return;
-    CloseOpenMenus();
-    ExecuteDateDialog(BarManager() ? BarManager()->OwnerForm() : nullptr);
+    if (MenuClickRunsDialog(this, Link))
+        ExecuteDateDialog(BarManager() ? BarManager()->OwnerForm() : nullptr);
 }
 
 // [SECTION] TksBarDateComboControl

@@ -919,14 +919,8 @@ bool TksBarLookupCombo::ExecuteDialog(QWidget *Parent)
 
 void TksBarLookupCombo::MenuClick(TksBarItemLink *Link)
 {
-    if (OnClick) {
-        Click(Link);
-        return;
-    }
-    if (ReadOnly() || !Enabled())
-        return;
-    CloseOpenMenus();
-    ExecuteDialog(BarManager() ? BarManager()->OwnerForm() : nullptr);
+    if (MenuClickRunsDialog(this, Link))
+        ExecuteDialog(BarManager() ? BarManager()->OwnerForm() : nullptr);
 }
 
 // [SECTION] TksBarLookupComboControl

@@ -4,6 +4,7 @@
 #include "baritems/ksBarDateItems.h"
 #include "baritems/ksBarTreeViewCombo.h"
 #include "bars/ksBarHooks.h"
+#include "bars/ksBarItems.h"
 
 namespace {
 
@@ -30,4 +31,16 @@ void CloseOpenMenus()
 {
     if (IksMenuModePresenter *presenter = TksBarHooks::Presenter())
         while (presenter->MenuModeControl() && presenter->LeaveInnermostMenuMode()) { }
+}
+
+bool MenuClickRunsDialog(TksBarEdit *Item, TksBarItemLink *Link)
+{
+    if (Item->OnClick) {
+        Item->Click(Link);
+        return false;
+    }
+    if (Item->ReadOnly() || !Item->Enabled())
+        return false;
+    CloseOpenMenus();
+    return true;
 }

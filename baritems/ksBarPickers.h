@@ -15,6 +15,13 @@ void RegisterPickerItemControls();
 // Closes every open menu and leaves menu mode, before a picker's dialog runs.
 void CloseOpenMenus();
 
+class TksBarEdit;
+
+// The first half of a picker's click in a menu: an OnClick handler of the item's own takes the
+// click; a read-only or disabled item ignores it; otherwise the open menus close and the caller
+// runs its dialog. Returns whether the dialog is to run.
+bool MenuClickRunsDialog(TksBarEdit *Item, TksBarItemLink *Link);
+
 // A press (or Enter) on a picker item in a menu runs the item's MenuClick once the input event
 // is over: the menus it closes are still handling it.
 template<class TItem> void QueueMenuClick(TItem *Item, TksBarItemLink *Link)

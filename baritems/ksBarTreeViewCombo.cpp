@@ -761,14 +761,8 @@ bool TksBarTreeViewCombo::ExecuteSelectDialog(QWidget *Parent)
 
 void TksBarTreeViewCombo::MenuClick(TksBarItemLink *Link)
 {
-    if (OnClick) {
-        Click(Link);
-        return;
-    }
-    if (ReadOnly() || !Enabled())
-        return;
-    CloseOpenMenus();
-    ExecuteSelectDialog(BarManager() ? BarManager()->OwnerForm() : nullptr);
+    if (MenuClickRunsDialog(this, Link))
+        ExecuteSelectDialog(BarManager() ? BarManager()->OwnerForm() : nullptr);
 }
 
 // [SECTION] TksBarTreeViewComboControl

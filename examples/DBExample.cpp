@@ -27,16 +27,6 @@ QString &ContactsFileOverride()
     return name;
 }
 
-TField *AddField(TksMemData *Data, TFieldType Type, const char *Name, int Size = 0)
-{
-    TField *f = CreateField(Type, Data);
-    f->SetFieldName(QString::fromLatin1(Name));
-    if (Size)
-        f->SetSize(Size);
-    f->SetDataSet(Data);
-    return f;
-}
-
 } // namespace
 
 TfrmDB::TfrmDB(QWidget *AOwner)
@@ -74,9 +64,9 @@ QString TfrmDB::ContactsFileName()
 
 void TfrmDB::CreateFields()
 {
-    TField *id = AddField(MemData, ftAutoInc, "ID");
+    TField *id = CreateField(MemData, ftAutoInc, QStringLiteral("ID"));
     id->SetReadOnly(true);
-    AddField(MemData, ftInteger, "ProductID");
+    CreateField(MemData, ftInteger, QStringLiteral("ProductID"));
     TField *product = CreateField(ftString, MemData);
     product->SetFieldName(QStringLiteral("ProductName"));
     product->SetSize(25);
@@ -87,14 +77,14 @@ void TfrmDB::CreateFields()
     product->SetLookupKeyFields(QStringLiteral("ID"));
     product->SetLookupResultField(QStringLiteral("NAME"));
     product->SetDataSet(MemData);
-    AddField(MemData, ftString, "FirstName", 25);
-    AddField(MemData, ftString, "LastName", 25);
-    AddField(MemData, ftString, "Company", 50);
-    AddField(MemData, ftString, "Address", 50);
-    AddField(MemData, ftString, "City");
-    AddField(MemData, ftString, "State", 2);
-    AddField(MemData, ftDate, "PurchaseDate");
-    AddField(MemData, ftString, "PaymentType", 7);
+    CreateField(MemData, ftString, QStringLiteral("FirstName"), 25);
+    CreateField(MemData, ftString, QStringLiteral("LastName"), 25);
+    CreateField(MemData, ftString, QStringLiteral("Company"), 50);
+    CreateField(MemData, ftString, QStringLiteral("Address"), 50);
+    CreateField(MemData, ftString, QStringLiteral("City"));
+    CreateField(MemData, ftString, QStringLiteral("State"), 2);
+    CreateField(MemData, ftDate, QStringLiteral("PurchaseDate"));
+    CreateField(MemData, ftString, QStringLiteral("PaymentType"), 7);
     auto *amount = new TksMoneyField(MemData);
     amount->SetFieldName(QStringLiteral("PaymentAmount"));
     amount->SetSize(15);

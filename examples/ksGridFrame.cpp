@@ -17,33 +17,6 @@ namespace {
 constexpr int kbStandard = 2;
 constexpr int kbGridFormat = 1;
 
-bool IsSummaryNumeric(const TField *Field)
-{
-    if (!Field)
-        return true;
-    switch (Field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftAutoInc:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsTimeField(const TField *Field)
-{
-    const TFieldType t = Field->DataType();
-    return t == ftDate || t == ftTime || t == ftDateTime;
-}
-
 } // namespace
 
 // [SECTION] Summary formats
@@ -480,11 +453,11 @@ void TksGridFrame::ShowFooterMenu(const QPoint &Point, const QPoint &Popup)
         type = FGroupSummaryItem ? FGroupSummaryItem->SummaryType() : cstNone;
     }
     TField *field = FCurrentColumn->Field();
-    const bool numeric = IsSummaryNumeric(field);
+    const bool numeric = !field || IsNumericField(field);
     TksOperations *ops = Operations();
     for (int op : {int(koSum), int(koMin), int(koMax), int(koAvg)})
         ops->Items(op)->SetEnabled(numeric);
-    const bool summable = numeric && field && !IsTimeField(field);
+    const bool summable = field && IsSummableField(field);
     ops->Items(koSum)->SetEnabled(summable);
     ops->Items(koAvg)->SetEnabled(summable);
     for (int op = koSum; op <= koNone; ++op)

@@ -323,6 +323,10 @@ private:
 // A field of any kind, for code that builds datasets at run time.
 TField *CreateField(TFieldType Type, QObject *Owner);
 
+// A field of any kind named Name, owned by DataSet and added to its fields; a Size of 0 keeps the
+// kind's default size.
+TField *CreateField(TDataSet *DataSet, TFieldType Type, const QString &Name, int Size = 0);
+
 // [SECTION] Datasets
 
 class TDataSet : public TComponent

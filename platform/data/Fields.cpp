@@ -942,3 +942,13 @@ TField *CreateField(TFieldType Type, QObject *Owner)
         return new TField(Owner, Type);
     }
 }
+
+TField *CreateField(TDataSet *DataSet, TFieldType Type, const QString &Name, int Size)
+{
+    TField *f = CreateField(Type, DataSet);
+    f->SetFieldName(Name);
+    if (Size)
+        f->SetSize(Size);
+    f->SetDataSet(DataSet);
+    return f;
+}

@@ -24,8 +24,8 @@ struct TGridSales
 
     TGridSales()
     {
-        AddField(&Products, ftInteger, "ID");
-        AddField(&Products, ftString, "NAME", 25);
+        CreateField(&Products, ftInteger, QStringLiteral("ID"));
+        CreateField(&Products, ftString, QStringLiteral("NAME"), 25);
         Products.Open();
         const char *names[] = {"Lamp", "Heater", "Fan"};
         for (int i = 0; i < 3; ++i) {
@@ -35,34 +35,25 @@ struct TGridSales
             Products.Post();
         }
 
-        TField *id = AddField(&Sales, ftAutoInc, "ID");
+        TField *id = CreateField(&Sales, ftAutoInc, QStringLiteral("ID"));
         id->SetReadOnly(true);
-        AddField(&Sales, ftInteger, "ProductID");
-        TField *name = AddField(&Sales, ftString, "ProductName", 25);
+        CreateField(&Sales, ftInteger, QStringLiteral("ProductID"));
+        TField *name = CreateField(&Sales, ftString, QStringLiteral("ProductName"), 25);
         name->SetFieldKind(fkLookup);
         name->SetLookupDataSet(&Products);
         name->SetKeyFields(QStringLiteral("ProductID"));
         name->SetLookupKeyFields(QStringLiteral("ID"));
         name->SetLookupResultField(QStringLiteral("NAME"));
-        AddField(&Sales, ftString, "FirstName", 25);
-        AddField(&Sales, ftString, "City", 20);
-        AddField(&Sales, ftString, "State", 2);
-        AddField(&Sales, ftDate, "PurchaseDate");
-        auto *amount = static_cast<TBCDField *>(AddField(&Sales, ftBCD, "PaymentAmount", 2));
+        CreateField(&Sales, ftString, QStringLiteral("FirstName"), 25);
+        CreateField(&Sales, ftString, QStringLiteral("City"), 20);
+        CreateField(&Sales, ftString, QStringLiteral("State"), 2);
+        CreateField(&Sales, ftDate, QStringLiteral("PurchaseDate"));
+        auto *amount
+            = static_cast<TBCDField *>(CreateField(&Sales, ftBCD, QStringLiteral("PaymentAmount"), 2));
         amount->SetPrecision(32);
         amount->SetAlignment(taRightJustify);
         Sales.Open();
         Source.SetDataSet(&Sales);
-    }
-
-    static TField *AddField(TksMemData *Data, TFieldType Type, const char *Name, int Size = 0)
-    {
-        TField *f = CreateField(Type, Data);
-        f->SetFieldName(QLatin1String(Name));
-        if (Size)
-            f->SetSize(Size);
-        f->SetDataSet(Data);
-        return f;
     }
 
     void Add(const TRow &Row)

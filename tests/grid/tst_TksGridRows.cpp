@@ -123,7 +123,7 @@ private slots:
         // Decimals with more places than the key keeps, or larger than it holds, still sort
         // by their values.
         TksMemData data;
-        auto *f = static_cast<TBCDField *>(TGridSales::AddField(&data, ftBCD, "V", 30));
+        auto *f = static_cast<TBCDField *>(CreateField(&data, ftBCD, QStringLiteral("V"), 30));
         f->SetPrecision(60);
         data.Open();
         const QStringList values {"0.000000000000000000002", "-0.000000000000000000001", "0",

@@ -151,16 +151,6 @@ private:
     quint32 FState;
 };
 
-TField *AddField(TksMemData *Data, TFieldType Type, const char *Name, int Size = 0)
-{
-    TField *f = CreateField(Type, Data);
-    f->SetFieldName(QString::fromLatin1(Name));
-    if (Size)
-        f->SetSize(Size);
-    f->SetDataSet(Data);
-    return f;
-}
-
 } // namespace
 
 int ProductCount()
@@ -170,9 +160,9 @@ int ProductCount()
 
 void CreateProductFields(TksMemData *Data)
 {
-    AddField(Data, ftInteger, "ID");
-    AddField(Data, ftString, "NAME", 25);
-    AddField(Data, ftString, "Description", 70);
+    CreateField(Data, ftInteger, QStringLiteral("ID"));
+    CreateField(Data, ftString, QStringLiteral("NAME"), 25);
+    CreateField(Data, ftString, QStringLiteral("Description"), 70);
 }
 
 void FillProducts(TksMemData *Data)
@@ -191,18 +181,18 @@ void FillProducts(TksMemData *Data)
 
 void CreateContactFields(TksMemData *Data)
 {
-    TField *id = AddField(Data, ftAutoInc, "ID");
+    TField *id = CreateField(Data, ftAutoInc, QStringLiteral("ID"));
     id->SetReadOnly(true);
-    AddField(Data, ftInteger, "ProductID");
-    AddField(Data, ftString, "FirstName", 25);
-    AddField(Data, ftString, "LastName", 25);
-    AddField(Data, ftString, "Company", 50);
-    AddField(Data, ftString, "Address", 50);
-    AddField(Data, ftString, "City");
-    AddField(Data, ftString, "State", 2);
-    AddField(Data, ftDate, "PurchaseDate");
-    AddField(Data, ftString, "PaymentType", 7);
-    auto *amount = static_cast<TBCDField *>(AddField(Data, ftBCD, "PaymentAmount", 15));
+    CreateField(Data, ftInteger, QStringLiteral("ProductID"));
+    CreateField(Data, ftString, QStringLiteral("FirstName"), 25);
+    CreateField(Data, ftString, QStringLiteral("LastName"), 25);
+    CreateField(Data, ftString, QStringLiteral("Company"), 50);
+    CreateField(Data, ftString, QStringLiteral("Address"), 50);
+    CreateField(Data, ftString, QStringLiteral("City"));
+    CreateField(Data, ftString, QStringLiteral("State"), 2);
+    CreateField(Data, ftDate, QStringLiteral("PurchaseDate"));
+    CreateField(Data, ftString, QStringLiteral("PaymentType"), 7);
+    auto *amount = static_cast<TBCDField *>(CreateField(Data, ftBCD, QStringLiteral("PaymentAmount"), 15));
     amount->SetPrecision(32);
 }
 
