@@ -655,11 +655,31 @@ bool TksBarControl::MarkIsButton() const
     return Style() != bmsStandard;
 }
 
+namespace {
+int LayoutPassDepth = 0;
+quint64 LayoutPassId = 0;
+} // namespace
+
+TksBarControl::TLayoutPass::TLayoutPass()
+{
+    if (LayoutPassDepth++ == 0)
+        ++LayoutPassId;
+}
+
+TksBarControl::TLayoutPass::~TLayoutPass()
+{
+    --LayoutPassDepth;
+}
+
 QList<TksLayoutItem> TksBarControl::LayoutItems(TksBarDockingStyle Side) const
 {
     QList<TksLayoutItem> items;
     if (!FItemLinks)
         return items;
+    const bool inPass = LayoutPassDepth > 0;
+    if (inPass && FMeasured.Pass == LayoutPassId && FMeasured.Side == Side
+        && FMeasured.ListsStamp == FItemLinks->ListsStamp())
+        return FMeasured.Items;
     const bool vertical = IsVerticalSide(Side);
     const bool rotated = vertical && FBar && FBar->RotateWhenVertical();
     const QList<TksBarItemLink *> &links = FItemLinks->ShownLinks();
@@ -681,6 +701,8 @@ QList<TksLayoutItem> TksBarControl::LayoutItems(TksBarDockingStyle Side) const
         item.Align = link->Item() ? link->Item()->Align() : iaLeft;
         items.append(item);
     }
+    if (inPass)
+        FMeasured = {LayoutPassId, FItemLinks->ListsStamp(), Side, items};
     return items;
 }
 

@@ -153,6 +153,18 @@ public:
     bool MarkShownOn(TksBarDockingStyle Side, bool Cut) const;
     bool MarkIsButton() const;
     QList<ksBarLayout::TksLayoutItem> LayoutItems(TksBarDockingStyle Side) const;
+    // While one is alive, every bar measures its links once per side and keeps the result until
+    // its shown links change. Arranging a dock asks each of its bars for its lengths and
+    // thicknesses several times, and measuring every link each time was most of the cost of
+    // any change to one bar of a busy dock. Nothing may change a link's size inside it.
+    class TLayoutPass
+    {
+    public:
+        TLayoutPass();
+        ~TLayoutPass();
+        TLayoutPass(const TLayoutPass &) = delete;
+        TLayoutPass &operator=(const TLayoutPass &) = delete;
+    };
     ksBarLayout::TksLineParams LineParams(TksBarDockingStyle Side, bool Cut) const;
     int MinClientLength(TksBarDockingStyle Side) const;
     int MaxClientLength(TksBarDockingStyle Side) const;
@@ -280,6 +292,15 @@ private:
     QList<TksBarItemLink *> FArrangedLinks;
     QList<const TksBarItemControl *> FArrangedControls;
     bool FArrangedTruncated = false;
+    // The links measured in the current layout pass; see TLayoutPass.
+    struct TMeasured
+    {
+        quint64 Pass = 0;
+        quint64 ListsStamp = 0;
+        TksBarDockingStyle Side = dsNone;
+        QList<ksBarLayout::TksLayoutItem> Items;
+    };
+    mutable TMeasured FMeasured;
 };
 
 // The top-level tool window of a floating bar: frame, caption (the bar's Caption), mark and

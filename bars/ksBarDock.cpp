@@ -412,6 +412,7 @@ void TksBarPresentation::ArrangeRows(TksDockControl *Dock)
         Dock->raise();
     const QRect client = Dock->contentsRect();
     const int length = state.Rows.Vertical() ? client.height() : client.width();
+    const TksBarControl::TLayoutPass pass;
     const QList<TksDockPlacement> placements
         = state.Rows.Arrange(length, FDragging ? FDragged.data() : nullptr);
     // Bars that keep their place and their arrangement are not repainted: a change to one bar

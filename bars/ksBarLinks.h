@@ -184,6 +184,8 @@ public:
     const QList<TksBarItemLink *> &ShownLinks() const { return FShownLinks; }
     const QList<TksBarItemLink *> &RecentOrder() const { return FRecentOrder; }
     int RecentItemCount() const { return FRecentItemCount; }
+    // Changes whenever the available, visible or shown lists are rebuilt or lose a link.
+    quint64 ListsStamp() const { return FPlacesStamp; }
     int SavedRecentItemCount() const { return FSavedRecentItemCount; }
     bool UseRecentItems() const { return FUseRecentItems; }
     void SetUseRecentItems(bool Value) { FUseRecentItems = Value; }

@@ -119,6 +119,7 @@ private slots:
     void pressAndMoveDragsALink();
     void dragMovesCopiesAndRemoves_data();
     void dragMovesCopiesAndRemoves();
+    void dropRepaintsOnlyTheBarItChanged();
     void cursorFollowsTargetAndCtrl();
     void smallDragOntoItselfSetsTheSeparator_data();
     void smallDragOntoItselfSetsTheSeparator();
@@ -358,6 +359,53 @@ void tst_TksBarCustomizing::dragMovesCopiesAndRemoves()
     // A removed link leaves its item alone.
     QVERIFY(f.manager->ItemByName(item->Name()) == item);
     QVERIFY(f.clicked.isEmpty());
+}
+
+// Records the regions a widget is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    QList<QRegion> Regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Regions.append(static_cast<QPaintEvent *>(Event)->region());
+        return false;
+    }
+};
+
+// A drop arranges the whole dock; the bar that took the link repaints every link that moved,
+// and a bar of the same dock that kept its place and its links is not painted at all.
+void tst_TksBarCustomizing::dropRepaintsOnlyTheBarItChanged()
+{
+    Customizing f;
+    QWidget *menuBar = dynamic_cast<QWidget *>(f.main->Control());
+    QVERIFY(menuBar && menuBar->parentWidget() == f.Tools()->parentWidget());
+    PaintRecorder menuPaints, toolPaints;
+    menuBar->installEventFilter(&menuPaints);
+    f.Tools()->installEventFilter(&toolPaints);
+    TksBarCustomizing &c = TksBarCustomizing::Instance();
+    TksBarItemLink *link = f.tools->ItemLinks()->Items(1);
+    c.BeginLinkDrag(link, f.GlobalOf(link));
+    const QPoint to = f.GlobalOf(f.tools->ItemLinks()->Items(4), QPoint(-5, 0));
+    c.DragTo(to, false);
+    ScreenForm::Settle();
+    menuPaints.Regions.clear();
+    toolPaints.Regions.clear();
+    c.Drop(to, false);
+    ScreenForm::Settle();
+    QCOMPARE(f.Names(f.tools->ItemLinks()), (QStringList {"Tool0", "Tool2", "Tool3", "Tool1", "Tool4"}));
+    QVERIFY(menuPaints.Regions.isEmpty());
+    QRegion painted;
+    for (const QRegion &r : std::as_const(toolPaints.Regions))
+        painted += r;
+    for (int i = 1; i <= 3; ++i) {
+        const QRect moved = f.tools->ItemLinks()->Items(i)->ItemRect;
+        QVERIFY2(
+            (QRegion(moved) - painted).isEmpty(), qPrintable(f.tools->ItemLinks()->Items(i)->Item()->Name()));
+    }
 }
 
 void tst_TksBarCustomizing::cursorFollowsTargetAndCtrl()
