@@ -159,13 +159,7 @@ public:
     { }
     bool Error = false;
 
-    const TRegValue *Find(const QString &Name) const
-    {
-        if (!FKey)
-            return nullptr;
-        const auto it = FKey->Values.constFind(Name.toLower());
-        return it == FKey->Values.constEnd() ? nullptr : &it.value();
-    }
+    const TRegValue *Find(const QString &Name) const { return FKey ? FKey->Find(Name) : nullptr; }
     // Required: missing or mistyped is an error.
     std::optional<int> Integer(const QString &Name)
     {
@@ -236,15 +230,17 @@ private:
     const TRegistryData::Key *FKey;
 };
 
-// Subkeys "<Prefix><n>" of Path with n below Count, by increasing n.
-QList<QPair<int, QString>> NumberedSubKeys(
-    const TRegistryData &Data, const QString &Path, const QString &Prefix, int Count)
+// Subkeys "<Prefix><n>" of Key with n below Count, by increasing n.
+QList<QPair<int, const TRegistryData::Key *>> NumberedSubKeys(
+    const TRegistryData::Key *Key, const QString &Prefix, int Count)
 {
-    QList<QPair<int, QString>> keys;
-    for (const QString &name : Data.SubKeyNames(Path)) {
+    QList<QPair<int, const TRegistryData::Key *>> keys;
+    if (!Key)
+        return keys;
+    for (const auto &[name, sub] : Key->SubKeys) {
         const int n = NumberAfter(name, Prefix);
         if (n >= 0 && n < Count)
-            keys.append({n, Path + u'/' + name});
+            keys.append({n, sub.get()});
     }
     std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     // Two names for one number ("Bar1", "bar1") cannot both be applied: the first stays.
@@ -254,11 +250,10 @@ QList<QPair<int, QString>> NumberedSubKeys(
     return keys;
 }
 
-TksStoredLinks ReadRegistryLinks(
-    const TRegistryData &Data, const QString &Path, bool ForBar, int &Corrections)
+TksStoredLinks ReadRegistryLinks(const TRegistryData::Key *Key, bool ForBar, int &Corrections)
 {
     TksStoredLinks links;
-    TKeyReader key(Data.FindKey(Path));
+    TKeyReader key(Key);
     const TRegValue *count = key.Find(vItemLinkCount);
     if (!count || count->Type != rdInteger || count->Integer < 0) {
         if (count)
@@ -267,10 +262,10 @@ TksStoredLinks ReadRegistryLinks(
     }
     links.Found = true;
     links.Count = count->Integer;
-    const auto keys = NumberedSubKeys(Data, Path, kItemLink, links.Count);
+    const auto keys = NumberedSubKeys(Key, kItemLink, links.Count);
     links.Links.reserve(keys.size());
-    for (const auto &[n, path] : keys) {
-        TKeyReader r(Data.FindKey(path));
+    for (const auto &[n, sub] : keys) {
+        TKeyReader r(sub);
         TksStoredLink link;
         link.Index = n;
         link.ItemName = r.String(vItemName, QString()).value_or(QString());
@@ -511,11 +506,11 @@ TksStoredBarLayout ReadRegistryLayout(const TRegistryData &Data, const QString &
             ++fixes;
     }
     if (layout.BarCount) {
-        for (const auto &[i, path] : NumberedSubKeys(Data, root, kBar, *layout.BarCount)) {
+        for (const auto &[i, barKey] : NumberedSubKeys(rootKey, kBar, *layout.BarCount)) {
             TksStoredBar bar;
             bar.Index = i;
-            bar.Links = ReadRegistryLinks(Data, path, true, fixes);
-            TKeyReader r(Data.FindKey(path));
+            bar.Links = ReadRegistryLinks(barKey, true, fixes);
+            TKeyReader r(barKey);
             bar.Caption = r.String(vCaption, std::nullopt);
             bar.DockedDockControl = r.String(vDockedDockControl, QString());
             bar.DockedDockingStyle = Checked(r.Integer(vDockedDockingStyle), dsNone, dsBottom, fixes);
@@ -536,12 +531,12 @@ TksStoredBarLayout ReadRegistryLayout(const TRegistryData &Data, const QString &
             layout.Bars.append(std::move(bar));
         }
     }
-    for (const QString &name : Data.SubKeyNames(root)) {
+    for (const auto &[name, subKey] : rootKey->SubKeys) {
         if (!name.startsWith(kSubItem, Qt::CaseInsensitive) || name.size() == kSubItem.size())
             continue;
         TksStoredSubItem sub;
         sub.Name = name.mid(kSubItem.size());
-        sub.Links = ReadRegistryLinks(Data, root + u'/' + name, false, fixes);
+        sub.Links = ReadRegistryLinks(subKey.get(), false, fixes);
         layout.SubItems.append(std::move(sub));
     }
     return layout;

@@ -9,7 +9,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 // [SECTION] Text form
 //
@@ -25,105 +27,101 @@
 namespace {
 const char kHeader[] = "# Corvane registry 1";
 
-QString Escape(const QString &Text, bool IsName)
+// Every character escaped is ASCII, so escaping works on the UTF-8 bytes directly.
+void AppendEscaped(QByteArray &Out, const QString &Text, bool IsName)
 {
-    QString out;
-    out.reserve(Text.size());
-    for (QChar c : Text) {
-        switch (c.unicode()) {
+    const QByteArray utf8 = Text.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8.at(i);
+        switch (c) {
         case '\\':
-            out += QLatin1String("\\\\");
+            Out += "\\\\";
             break;
         case '\n':
-            out += QLatin1String("\\n");
+            Out += "\\n";
             break;
         case '\r':
-            out += QLatin1String("\\r");
+            Out += "\\r";
             break;
         case '=':
-            if (IsName)
-                out += QLatin1String("\\e");
-            else
-                out += c;
+            Out += IsName ? "\\e" : "=";
             break;
         case '[':
-            if (IsName && out.isEmpty())
-                out += QLatin1String("\\o");
-            else
-                out += c;
+            Out += IsName && i == 0 ? "\\o" : "[";
             break;
         case ']':
-            if (IsName)
-                out += QLatin1String("\\c");
-            else
-                out += c;
+            Out += IsName ? "\\c" : "]";
             break;
         default:
-            out += c;
+            Out += c;
         }
     }
-    return out;
 }
 
-bool Unescape(QStringView Text, QString &Out)
+bool Unescape(QByteArrayView Text, QString &Out)
 {
-    Out.clear();
-    Out.reserve(Text.size());
+    if (!Text.contains('\\')) {
+        Out = QString::fromUtf8(Text);
+        return true;
+    }
+    QByteArray bytes;
+    bytes.reserve(Text.size());
     for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        if (c != u'\\') {
-            Out += c;
+        const char c = Text[i];
+        if (c != '\\') {
+            bytes += c;
             continue;
         }
         if (++i >= Text.size())
             return false;
-        switch (Text[i].unicode()) {
+        switch (Text[i]) {
         case '\\':
-            Out += u'\\';
+            bytes += '\\';
             break;
         case 'n':
-            Out += u'\n';
+            bytes += '\n';
             break;
         case 'r':
-            Out += u'\r';
+            bytes += '\r';
             break;
         case 'e':
-            Out += u'=';
+            bytes += '=';
             break;
         case 'o':
-            Out += u'[';
+            bytes += '[';
             break;
         case 'c':
-            Out += u']';
+            bytes += ']';
             break;
         default:
             return false;
         }
     }
+    Out = QString::fromUtf8(bytes);
     return true;
 }
 
 // The position of the first '=' that is not escaped.
-qsizetype FindSeparator(QStringView Line)
+qsizetype FindSeparator(QByteArrayView Line)
 {
     for (qsizetype i = 0; i < Line.size(); ++i) {
-        if (Line[i] == u'\\')
+        if (Line[i] == '\\')
             ++i;
-        else if (Line[i] == u'=')
+        else if (Line[i] == '=')
             return i;
     }
     return -1;
 }
 
-bool ParseValue(QStringView Text, TRegValue &Value)
+bool ParseValue(QByteArrayView Text, TRegValue &Value)
 {
-    if (Text.size() < 2 || Text[1] != u':')
+    if (Text.size() < 2 || Text[1] != ':')
         return false;
-    const QStringView body = Text.mid(2);
-    switch (Text[0].unicode()) {
+    const QByteArrayView body = Text.sliced(2);
+    switch (Text[0]) {
     case 'i': {
         bool ok = false;
-        const qlonglong v = body.toLongLong(&ok);
+        const qlonglong v = QByteArray::fromRawData(body.data(), body.size()).toLongLong(&ok);
         if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
             return false;
         Value.Type = rdInteger;
@@ -136,11 +134,11 @@ bool ParseValue(QStringView Text, TRegValue &Value)
     case 'b': {
         if (body.size() % 2 != 0)
             return false;
-        for (QChar c : body)
-            if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'x'))
+        for (char c : body)
+            if (!isxdigit(static_cast<unsigned char>(c)))
                 return false;
         Value.Type = rdBinary;
-        Value.Binary = QByteArray::fromHex(body.toLatin1());
+        Value.Binary = QByteArray::fromHex(QByteArray::fromRawData(body.data(), body.size()));
         return true;
     }
     default:
@@ -148,144 +146,334 @@ bool ParseValue(QStringView Text, TRegValue &Value)
     }
 }
 
-QString ParentPath(const QString &Path)
+// Calls Visit for each segment of a path, either separator accepted, empty segments skipped;
+// stops and returns false as soon as Visit does.
+template<typename F> bool ForEachSegment(QStringView Path, F Visit)
 {
-    const qsizetype slash = Path.lastIndexOf(u'/');
-    return slash < 0 ? QString() : Path.left(slash);
-}
-} // namespace
-
-// [SECTION] TRegistryData
-
-QString TRegistryData::Normalize(const QString &Path)
-{
-    QString p = Path;
-    p.replace(u'\\', u'/');
-    const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
-    return parts.join(u'/');
-}
-
-bool TRegistryData::KeyExists(const QString &Path) const
-{
-    return FindKey(Path) != nullptr;
-}
-
-TRegistryData::Key *TRegistryData::FindKey(const QString &Path)
-{
-    auto it = FKeys.find(Normalize(Path).toLower());
-    return it == FKeys.end() ? nullptr : &it.value();
-}
-
-const TRegistryData::Key *TRegistryData::FindKey(const QString &Path) const
-{
-    auto it = FKeys.constFind(Normalize(Path).toLower());
-    return it == FKeys.constEnd() ? nullptr : &it.value();
-}
-
-TRegistryData::Key &TRegistryData::CreateKey(const QString &Path)
-{
-    const QString path = Normalize(Path);
-    const QString lower = path.toLower();
-    auto it = FKeys.find(lower);
-    if (it != FKeys.end())
-        return it.value();
-    if (!path.isEmpty())
-        CreateKey(ParentPath(path));
-    Key key;
-    key.Path = path;
-    return FKeys.insert(lower, key).value();
-}
-
-bool TRegistryData::DeleteKey(const QString &Path)
-{
-    const QString lower = Normalize(Path).toLower();
-    if (!FKeys.contains(lower))
-        return false;
-    if (lower.isEmpty()) {
-        FKeys.clear();
-        return true;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= Path.size(); ++i) {
+        if (i < Path.size() && Path[i] != u'/' && Path[i] != u'\\')
+            continue;
+        if (i > from && !Visit(Path.mid(from, i - from)))
+            return false;
+        from = i + 1;
     }
-    const QString prefix = lower + u'/';
-    auto it = FKeys.lowerBound(prefix);
-    while (it != FKeys.end() && it.key().startsWith(prefix))
-        it = FKeys.erase(it);
-    FKeys.remove(lower);
     return true;
 }
 
-QStringList TRegistryData::SubKeyNames(const QString &Path) const
+// Value names repeat from key to key: the reader keeps one string per distinct raw name.
+class TNameCache
 {
-    const QString lower = Normalize(Path).toLower();
-    const QString prefix = lower.isEmpty() ? QString() : lower + u'/';
+public:
+    const QString *Find(QByteArrayView Raw) const
+    {
+        for (const auto &[raw, name] : FNames)
+            if (raw == Raw)
+                return &name;
+        return nullptr;
+    }
+    void Add(QByteArrayView Raw, const QString &Name)
+    {
+        if (FNames.size() < 64)
+            FNames.push_back({Raw.toByteArray(), Name});
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QString>> FNames;
+};
+} // namespace
+
+// [SECTION] TRegistryData::Key
+
+QString TRegistryData::Key::Path() const
+{
+    QStringList parts;
+    for (const Key *k = this; k && k->Parent; k = k->Parent)
+        parts.prepend(k->Name);
+    return parts.join(u'/');
+}
+
+const TRegValue *TRegistryData::Key::Find(QStringView Name) const
+{
+    const auto it = std::lower_bound(Values.cbegin(), Values.cend(), Name,
+        [](const NamedValue &V, QStringView N) { return NameLess()(V.Name, N); });
+    return it != Values.cend() && !NameLess()(Name, it->Name) ? &it->Value : nullptr;
+}
+
+TRegValue &TRegistryData::Key::Set(const QString &Name)
+{
+    // A reader appends in stored order, so the end is the usual place.
+    if (Values.isEmpty() || NameLess()(Values.constLast().Name, Name)) {
+        Values.append({Name, TRegValue()});
+        return Values.last().Value;
+    }
+    const auto it = std::lower_bound(Values.begin(), Values.end(), Name,
+        [](const NamedValue &V, QStringView N) { return NameLess()(V.Name, N); });
+    if (it != Values.end() && !NameLess()(Name, it->Name))
+        return it->Value;
+    return Values.insert(it, {Name, TRegValue()})->Value;
+}
+
+bool TRegistryData::Key::Remove(QStringView Name)
+{
+    const auto it = std::lower_bound(Values.begin(), Values.end(), Name,
+        [](const NamedValue &V, QStringView N) { return NameLess()(V.Name, N); });
+    if (it == Values.end() || NameLess()(Name, it->Name))
+        return false;
+    Values.erase(it);
+    return true;
+}
+
+QStringList TRegistryData::Key::ValueNames() const
+{
     QStringList names;
-    for (auto it = FKeys.lowerBound(prefix); it != FKeys.end() && it.key().startsWith(prefix); ++it) {
-        if (it.key().isEmpty())
-            continue;
-        const QStringView rest = QStringView(it.key()).mid(prefix.size());
-        if (rest.contains(u'/'))
-            continue; // deeper key; its parent is listed by itself
-        names << it.value().Path.mid(it.value().Path.size() - rest.size());
+    names.reserve(Values.size());
+    for (const NamedValue &v : Values)
+        names.append(v.Name);
+    return names;
+}
+
+// [SECTION] TRegistryData
+
+TRegistryData::TRegistryData() = default;
+
+TRegistryData::~TRegistryData()
+{
+    Clear();
+}
+
+void TRegistryData::Release(std::unique_ptr<Key> Subtree)
+{
+    std::vector<std::unique_ptr<Key>> pending;
+    pending.push_back(std::move(Subtree));
+    while (!pending.empty()) {
+        std::unique_ptr<Key> key = std::move(pending.back());
+        pending.pop_back();
+        for (auto &[name, sub] : key->SubKeys)
+            pending.push_back(std::move(sub));
+    }
+}
+
+void TRegistryData::Clear()
+{
+    for (auto &[name, sub] : FRoot.SubKeys)
+        Release(std::move(sub));
+    FRoot.SubKeys.clear();
+    FRoot.Values.clear();
+    FRootExists = false;
+}
+
+QString TRegistryData::Normalize(const QString &Path)
+{
+    QStringList parts;
+    ForEachSegment(Path, [&](QStringView s) {
+        parts.append(s.toString());
+        return true;
+    });
+    return parts.join(u'/');
+}
+
+TRegistryData::Key *TRegistryData::FindKey(QStringView Path)
+{
+    return const_cast<Key *>(std::as_const(*this).FindKey(Path));
+}
+
+const TRegistryData::Key *TRegistryData::FindKey(QStringView Path) const
+{
+    if (!FRootExists)
+        return nullptr;
+    const Key *key = &FRoot;
+    const bool found = ForEachSegment(Path, [&](QStringView s) {
+        const auto it = key->SubKeys.find(s);
+        if (it == key->SubKeys.end())
+            return false;
+        key = it->second.get();
+        return true;
+    });
+    return found ? key : nullptr;
+}
+
+TRegistryData::Key &TRegistryData::SubKey(Key &Parent, QStringView Name)
+{
+    auto &subs = Parent.SubKeys;
+    // The text form lists subkeys in order, so a reader mostly adds after the last one.
+    auto at = subs.end();
+    if (subs.empty() || NameLess()(std::prev(subs.end())->first, Name)) {
+        at = subs.end();
+    } else {
+        at = subs.lower_bound(Name);
+        if (at != subs.end() && !NameLess()(Name, at->first))
+            return *at->second;
+    }
+    auto sub = std::make_unique<Key>();
+    sub->Name = Name.toString();
+    sub->Parent = &Parent;
+    QString name = sub->Name;
+    return *subs.emplace_hint(at, std::move(name), std::move(sub))->second;
+}
+
+TRegistryData::Key &TRegistryData::CreateKey(QStringView Path)
+{
+    FRootExists = true;
+    Key *key = &FRoot;
+    ForEachSegment(Path, [&](QStringView s) {
+        key = &SubKey(*key, s);
+        return true;
+    });
+    return *key;
+}
+
+bool TRegistryData::DeleteKey(QStringView Path)
+{
+    Key *key = FindKey(Path);
+    if (!key)
+        return false;
+    if (!key->Parent) {
+        Clear();
+        return true;
+    }
+    auto &siblings = key->Parent->SubKeys;
+    const auto it = siblings.find(QStringView(key->Name));
+    std::unique_ptr<Key> owned = std::move(it->second);
+    siblings.erase(it);
+    Release(std::move(owned));
+    return true;
+}
+
+QStringList TRegistryData::SubKeyNames(QStringView Path) const
+{
+    QStringList names;
+    if (const Key *key = FindKey(Path)) {
+        names.reserve(qsizetype(key->SubKeys.size()));
+        for (const auto &[name, sub] : key->SubKeys)
+            names.append(name);
     }
     return names;
 }
 
 QByteArray TRegistryData::ToText() const
 {
-    QString text = QLatin1String(kHeader) + u'\n';
-    for (const Key &key : FKeys) {
-        text += u'[' + Escape(key.Path, true) + QLatin1String("]\n");
-        for (auto it = key.Values.constBegin(); it != key.Values.constEnd(); ++it) {
-            text += Escape(key.ValueNames.value(it.key()), true) + u'=';
-            const TRegValue &v = it.value();
-            switch (v.Type) {
+    QByteArray text(kHeader);
+    text += '\n';
+    if (!FRootExists)
+        return text;
+    // Depth first, parents before their subkeys, without recursing once per level.
+    struct Frame
+    {
+        const Key *Owner;
+        std::map<QString, std::unique_ptr<Key>, NameLess>::const_iterator Next;
+        QByteArray Path; // escaped
+    };
+    const auto writeKey = [&text](const Key &K, const QByteArray &Path) {
+        text += '[';
+        text += Path;
+        text += "]\n";
+        for (const NamedValue &v : K.Values) {
+            AppendEscaped(text, v.Name, true);
+            text += '=';
+            switch (v.Value.Type) {
             case rdInteger:
-                text += QLatin1String("i:") + QString::number(v.Integer);
+                text += "i:";
+                text += QByteArray::number(v.Value.Integer);
                 break;
             case rdString:
-                text += QLatin1String("s:") + Escape(v.String, false);
+                text += "s:";
+                AppendEscaped(text, v.Value.String, false);
                 break;
             case rdBinary:
-                text += QLatin1String("b:") + QString::fromLatin1(v.Binary.toHex());
+                text += "b:";
+                text += v.Value.Binary.toHex();
                 break;
             case rdUnknown:
                 break;
             }
-            text += u'\n';
+            text += '\n';
         }
+    };
+    writeKey(FRoot, QByteArray());
+    std::vector<Frame> stack;
+    stack.push_back({&FRoot, FRoot.SubKeys.cbegin(), QByteArray()});
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        if (top.Next == top.Owner->SubKeys.cend()) {
+            stack.pop_back();
+            continue;
+        }
+        const Key &sub = *(top.Next++)->second;
+        QByteArray path = top.Path;
+        if (!path.isEmpty())
+            path += '/';
+        // Escaped as a name, but only the path's first character may open a key line.
+        QByteArray segment;
+        AppendEscaped(segment, sub.Name, true);
+        if (!path.isEmpty() && segment.startsWith("\\o"))
+            segment.replace(0, 2, "[");
+        path += segment;
+        writeKey(sub, path);
+        stack.push_back({&sub, sub.SubKeys.cbegin(), path});
     }
-    return text.toUtf8();
+    return text;
 }
 
 int TRegistryData::FromText(const QByteArray &Text)
 {
-    FKeys.clear();
+    Clear();
     int skipped = 0;
     Key *current = nullptr;
-    const QString text = QString::fromUtf8(Text);
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r'))
+    TNameCache names;
+    // Sibling keys follow each other: the parent of the last key line is looked up once.
+    QString lastParentPath;
+    Key *lastParent = nullptr;
+    qsizetype from = 0;
+    while (from <= Text.size()) {
+        qsizetype end = Text.indexOf('\n', from);
+        if (end < 0)
+            end = Text.size();
+        QByteArrayView line(Text.constData() + from, end - from);
+        from = end + 1;
+        if (line.endsWith('\r'))
             line.chop(1);
-        if (line.isEmpty() || line.startsWith(u'#'))
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (line.startsWith(u'[')) {
+        if (line.startsWith('[')) {
             QString path;
-            if (!line.endsWith(u']') || line.size() < 2 || !Unescape(line.mid(1, line.size() - 2), path)) {
+            if (!line.endsWith(']') || line.size() < 2 || !Unescape(line.sliced(1, line.size() - 2), path)) {
                 current = nullptr; // values of an unreadable key must not land in another one
                 ++skipped;
                 continue;
             }
-            current = &CreateKey(path);
+            const qsizetype slash = path.lastIndexOf(u'/');
+            if (slash <= 0 || slash == path.size() - 1 || path.contains(u'\\')) {
+                current = &CreateKey(path);
+                continue;
+            }
+            const QStringView parent = QStringView(path).first(slash);
+            if (!lastParent || parent != lastParentPath) {
+                lastParentPath = parent.toString();
+                lastParent = &CreateKey(parent);
+            }
+            current = &SubKey(*lastParent, QStringView(path).sliced(slash + 1));
             continue;
         }
         const qsizetype sep = FindSeparator(line);
-        QString name;
         TRegValue value;
-        if (!current || sep < 0 || !Unescape(line.left(sep), name) || !ParseValue(line.mid(sep + 1), value)) {
+        if (!current || sep < 0 || !ParseValue(line.sliced(sep + 1), value)) {
             ++skipped;
             continue;
         }
-        current->ValueNames.insert(name.toLower(), name);
-        current->Values.insert(name.toLower(), value);
+        const QByteArrayView raw = line.first(sep);
+        QString name;
+        if (const QString *known = names.Find(raw)) {
+            name = *known;
+        } else {
+            if (!Unescape(raw, name)) {
+                ++skipped;
+                continue;
+            }
+            names.Add(raw, name);
+        }
+        // A name met again in one key replaces the value but keeps its first spelling.
+        current->Set(name) = std::move(value);
     }
     return skipped;
 }
@@ -300,7 +488,13 @@ TRegistry::TRegistry(const QString &FileName)
     : FFileName(FileName)
 {
     QFile file(FFileName);
-    if (!FFileName.isEmpty() && file.open(QIODevice::ReadOnly))
+    if (FFileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    // Mapped rather than copied: the reader keeps copies of what it takes.
+    if (const uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
+        FDamagedLines
+            = FData.FromText(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()));
+    else
         FDamagedLines = FData.FromText(file.readAll());
 }
 
@@ -335,7 +529,9 @@ bool TRegistry::OpenKey(const QString &Key, bool CanCreate)
         FData.CreateKey(path);
         FModified = true;
     }
-    FCurrentPath = FData.FindKey(path)->Path;
+    FCurrentKey = FData.FindKey(path);
+    FCurrentStale = false;
+    FCurrentPath = FCurrentKey->Path();
     FKeyOpen = true;
     return true;
 }
@@ -343,6 +539,7 @@ bool TRegistry::OpenKey(const QString &Key, bool CanCreate)
 void TRegistry::CloseKey()
 {
     FCurrentPath.clear();
+    FCurrentKey = nullptr;
     FKeyOpen = false;
     Flush();
 }
@@ -368,7 +565,9 @@ bool TRegistry::DeleteKey(const QString &Key)
     if (!FData.DeleteKey(path))
         return false;
     FModified = true;
-    if (FKeyOpen && !FData.KeyExists(FCurrentPath)) {
+    FCurrentKey = FKeyOpen ? FData.FindKey(FCurrentPath) : nullptr;
+    FCurrentStale = false;
+    if (FKeyOpen && !FCurrentKey) {
         FCurrentPath.clear();
         FKeyOpen = false;
     }
@@ -380,14 +579,20 @@ QStringList TRegistry::GetKeyNames() const
     return FKeyOpen ? FData.SubKeyNames(FCurrentPath) : QStringList();
 }
 
-const TRegistryData::Key *TRegistry::CurrentKey() const
+TRegistryData::Key *TRegistry::CurrentKey() const
 {
-    return FKeyOpen ? FData.FindKey(FCurrentPath) : nullptr;
+    if (!FKeyOpen)
+        return nullptr;
+    if (FCurrentStale) {
+        FCurrentKey = const_cast<TRegistryData &>(FData).FindKey(FCurrentPath);
+        FCurrentStale = false;
+    }
+    return FCurrentKey;
 }
 
 TRegistryData::Key &TRegistry::WritableKey()
 {
-    TRegistryData::Key *key = FKeyOpen ? FData.FindKey(FCurrentPath) : nullptr;
+    TRegistryData::Key *key = CurrentKey();
     if (!key)
         throw ERegistryException(QStringLiteral("No registry key is open"));
     FModified = true;
@@ -397,27 +602,27 @@ TRegistryData::Key &TRegistry::WritableKey()
 QStringList TRegistry::GetValueNames() const
 {
     const TRegistryData::Key *key = CurrentKey();
-    return key ? key->ValueNames.values() : QStringList();
+    return key ? key->ValueNames() : QStringList();
 }
 
 bool TRegistry::ValueExists(const QString &Name) const
 {
     const TRegistryData::Key *key = CurrentKey();
-    return key && key->Values.contains(Name.toLower());
+    return key && key->Find(Name);
 }
 
 TRegDataType TRegistry::GetDataType(const QString &Name) const
 {
     const TRegistryData::Key *key = CurrentKey();
-    return key ? key->Values.value(Name.toLower()).Type : rdUnknown;
+    const TRegValue *value = key ? key->Find(Name) : nullptr;
+    return value ? value->Type : rdUnknown;
 }
 
 bool TRegistry::DeleteValue(const QString &Name)
 {
-    TRegistryData::Key *key = FKeyOpen ? FData.FindKey(FCurrentPath) : nullptr;
-    if (!key || !key->Values.remove(Name.toLower()))
+    TRegistryData::Key *key = CurrentKey();
+    if (!key || !key->Remove(Name))
         return false;
-    key->ValueNames.remove(Name.toLower());
     FModified = true;
     return true;
 }
@@ -425,9 +630,10 @@ bool TRegistry::DeleteValue(const QString &Name)
 const TRegValue &TRegistry::Value(const QString &Name, TRegDataType Type) const
 {
     const TRegistryData::Key *key = CurrentKey();
-    if (!key || !key->Values.contains(Name.toLower()))
+    const TRegValue *found = key ? key->Find(Name) : nullptr;
+    if (!found)
         throw ERegistryException(Format("Registry value '%s' does not exist", {Name}));
-    const TRegValue &value = *key->Values.constFind(Name.toLower());
+    const TRegValue &value = *found;
     if (value.Type != Type)
         throw ERegistryException(Format("Invalid data type for '%s'", {Name}));
     return value;
@@ -456,9 +662,7 @@ QByteArray TRegistry::ReadBinaryData(const QString &Name) const
 TRegValue &TRegistry::NewValue(const QString &Name, TRegDataType Type)
 {
     // Names are matched without regard to case but kept as first written.
-    TRegistryData::Key &key = WritableKey();
-    key.ValueNames.insert(Name.toLower(), Name);
-    TRegValue &v = key.Values[Name.toLower()];
+    TRegValue &v = WritableKey().Set(Name);
     v = TRegValue();
     v.Type = Type;
     return v;
@@ -501,6 +705,7 @@ void TRegistry::Flush()
 int TRegistry::LoadFromText(const QByteArray &Text)
 {
     FCurrentPath.clear();
+    FCurrentKey = nullptr;
     FKeyOpen = false;
     FDamagedLines = FData.FromText(Text);
     FModified = true;

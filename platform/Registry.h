@@ -13,9 +13,12 @@
 #include "platform/Exceptions.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <map>
 #include <memory>
 
 CORVANE_DECLARE_EXCEPTION(ERegistryException, Exception)
@@ -30,38 +33,82 @@ struct TRegValue
     QByteArray Binary;
 };
 
-// The whole tree in memory, with its text form. Paths are normalised ('/' separators, no
-// empty segments); lookups ignore case but names keep the case they were created with.
+// The whole tree in memory, with its text form. Each key owns its subkeys, so a lookup walks
+// short names instead of comparing whole paths, and a key's values sit in one small sorted
+// list (a key holds a handful). Names are compared without regard to case but keep the case
+// they were created with.
 class TRegistryData
 {
 public:
+    // Orders names without regard to case; looks up by view without building a string.
+    struct NameLess
+    {
+        using is_transparent = void;
+        bool operator()(QStringView A, QStringView B) const { return A.compare(B, Qt::CaseInsensitive) < 0; }
+    };
+
+    struct NamedValue
+    {
+        QString Name; // as written
+        TRegValue Value;
+    };
+
     struct Key
     {
-        QString Path; // as created
-        QMap<QString, QString> ValueNames; // lower-case name -> name as written
-        QMap<QString, TRegValue> Values; // lower-case name -> value
+        QString Name; // last path segment as created; empty for the root
+        Key *Parent = nullptr;
+        QList<NamedValue> Values; // sorted by NameLess
+        std::map<QString, std::unique_ptr<Key>, NameLess> SubKeys;
+
+        // The path as created, without a leading separator.
+        QString Path() const;
+        const TRegValue *Find(QStringView Name) const;
+        // The value Name, created when missing (a new value keeps Name's case).
+        TRegValue &Set(const QString &Name);
+        bool Remove(QStringView Name);
+        QStringList ValueNames() const;
     };
+
+    TRegistryData();
+    ~TRegistryData();
+    TRegistryData(const TRegistryData &) = delete;
+    TRegistryData &operator=(const TRegistryData &) = delete;
 
     static QString Normalize(const QString &Path);
 
-    bool KeyExists(const QString &Path) const;
-    Key *FindKey(const QString &Path);
-    const Key *FindKey(const QString &Path) const;
+    // Paths take either separator; empty segments are ignored.
+    bool KeyExists(QStringView Path) const { return FindKey(Path) != nullptr; }
+    Key *FindKey(QStringView Path);
+    const Key *FindKey(QStringView Path) const;
     // Creates the key and every missing ancestor; returns the key.
-    Key &CreateKey(const QString &Path);
+    Key &CreateKey(QStringView Path);
     // Removes the key with all keys below it; false when it did not exist.
-    bool DeleteKey(const QString &Path);
+    bool DeleteKey(QStringView Path);
     // Names of the direct subkeys, in sorted order.
-    QStringList SubKeyNames(const QString &Path) const;
+    QStringList SubKeyNames(QStringView Path) const;
+    // Callers that name a key with a literal.
+    bool KeyExists(const QString &Path) const { return KeyExists(QStringView(Path)); }
+    Key *FindKey(const QString &Path) { return FindKey(QStringView(Path)); }
+    const Key *FindKey(const QString &Path) const { return FindKey(QStringView(Path)); }
+    Key &CreateKey(const QString &Path) { return CreateKey(QStringView(Path)); }
+    bool DeleteKey(const QString &Path) { return DeleteKey(QStringView(Path)); }
+    QStringList SubKeyNames(const QString &Path) const { return SubKeyNames(QStringView(Path)); }
 
     QByteArray ToText() const;
     // Reads the text form; lines that cannot be read are skipped. Returns the number of
     // lines skipped, so a caller can tell that the file was damaged.
     int FromText(const QByteArray &Text);
-    void Clear() { FKeys.clear(); }
+    void Clear();
 
 private:
-    QMap<QString, Key> FKeys; // lower-case normalised path -> key
+    // The subkey Name of Parent, created when missing.
+    static Key &SubKey(Key &Parent, QStringView Name);
+    // Frees a subtree without recursing once per level (paths may be deep).
+    static void Release(std::unique_ptr<Key> Subtree);
+
+    Key FRoot;
+    // The root exists only once created, as any other key.
+    bool FRootExists = false;
 };
 
 class TRegistry
@@ -118,13 +165,17 @@ public:
 
     // Direct access to the tree, for readers of stored layouts that are handed their data
     // rather than a file (fuzz targets, imports).
-    TRegistryData &Data() { return FData; }
+    TRegistryData &Data()
+    {
+        FCurrentStale = true;
+        return FData;
+    }
     // Replaces the tree by a text form; returns the number of lines skipped.
     int LoadFromText(const QByteArray &Text);
 
 private:
     QString Resolve(const QString &Key) const;
-    const TRegistryData::Key *CurrentKey() const;
+    TRegistryData::Key *CurrentKey() const;
     TRegistryData::Key &WritableKey();
     // The value Name of the current key, reset to an empty value of Type.
     TRegValue &NewValue(const QString &Name, TRegDataType Type);
@@ -132,6 +183,9 @@ private:
 
     QString FFileName;
     QString FCurrentPath;
+    // The open key, looked up again after the tree was handed out through Data().
+    mutable TRegistryData::Key *FCurrentKey = nullptr;
+    mutable bool FCurrentStale = false;
     bool FKeyOpen = false;
     bool FModified = false;
     int FDamagedLines = 0;

@@ -91,6 +91,33 @@ private slots:
         QCOMPARE(reg.GetKeyNames(), (QStringList {QStringLiteral("BB"), QStringLiteral("C")}));
     }
 
+    // A hand-edited file lists keys in any order, spells a name twice in different cases and
+    // reaches keys through both separators: each key is found once, by any spelling, and the
+    // text written back reads back to itself.
+    void keysInAnyOrderAndSpellingReadAsOneTree()
+    {
+        TRegistry reg {QString()};
+        QCOMPARE(reg.LoadFromText("[A/b/x]\nV=i:1\n[a/B/w]\n[A/a]\nz=i:3\nY=s:y\nZ=i:4\nm=b:0a\n"
+                                  "[a/B]\nN=i:2\n[/a//b/X]\nW=i:5\n"),
+            0);
+        QVERIFY(reg.OpenKey(QStringLiteral("a/B"), false));
+        QCOMPARE(reg.GetKeyNames(), (QStringList {QStringLiteral("w"), QStringLiteral("x")}));
+        QCOMPARE(reg.ReadInteger(QStringLiteral("n")), 2);
+        QVERIFY(reg.OpenKey(QStringLiteral("/A/A"), false));
+        QCOMPARE(reg.GetValueNames(), (QStringList {"m", "Y", "z"}));
+        QCOMPARE(reg.ReadInteger(QStringLiteral("Z")), 4);
+        QVERIFY(reg.OpenKey(QStringLiteral("\\A\\B\\X"), false));
+        QCOMPARE(reg.ReadInteger(QStringLiteral("v")), 1);
+        QCOMPARE(reg.ReadInteger(QStringLiteral("w")), 5);
+
+        const QByteArray text = reg.Data().ToText();
+        TRegistry again {QString()};
+        QCOMPARE(again.LoadFromText(text), 0);
+        QCOMPARE(again.Data().ToText(), text);
+        QVERIFY(reg.DeleteKey(QStringLiteral("/a")));
+        QVERIFY(!reg.KeyExists(QStringLiteral("/A/b/x")));
+    }
+
     void damagedFileKeepsReadableLines()
     {
         QFile f(QStringLiteral(CORVANE_TEST_DATA_DIR "/registry-damaged.txt"));
