@@ -18,6 +18,7 @@
 #include <QFontDialog>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -247,9 +248,18 @@ void TfrmCustomEditor::Refresh()
     SetDown(koFormatFontBold, style & fsBold);
     SetDown(koFormatFontItalic, style & fsItalic);
     SetDown(koFormatFontUnderline, style & fsUnderline);
-    if (TksBarItem *fontName = ItemOf(koFormatFontName)) {
-        const QStringList names = fontName->property("Items").toStringList();
-        fontName->setProperty("ItemIndex", int(names.indexOf(attributes->Name())));
+    if (auto *fontName = qobject_cast<TksBarCustomCombo *>(ItemOf(koFormatFontName))) {
+        const QString name = attributes->Name();
+        const QStringList names = fontName->Items();
+        const auto found = std::find_if(names.begin(), names.end(),
+            [&name](const QString &Entry) { return Entry.compare(name, Qt::CaseInsensitive) == 0; });
+        const int index = found == names.end() ? -1 : int(found - names.begin());
+        // A family the document names but this machine lacks still shows: the text says what
+        // the document asks for, though no entry of the list is selected.
+        if (index >= 0)
+            fontName->SetItemIndex(index);
+        else
+            fontName->TksBarCustomCombo::SetText(name);
     }
     if (TksOperation *size = Operations()->Items(koFormatFontSize))
         size->SetText(QString::number(attributes->Size()));

@@ -1,6 +1,9 @@
 #include "examples/EditorExample.h"
 
+#include "baritems/ksBarStaticItems.h"
 #include "bars/ksBar.h"
+#include "bars/ksBarControl.h"
+#include "bars/ksBarItemControls.h"
 #include "bars/ksBarItems.h"
 #include "bars/ksBarPopupMenu.h"
 #include "platform/Format.h"
@@ -56,19 +59,42 @@ void TfrmEditorExample::UpdateStatusBar()
         status->SetCaption(Editor->Modified() ? QString::fromLatin1(kModified) : QString());
     if (!position)
         return;
-    // Wide enough for the largest position, the text padded with spaces to fill it.
-    const QFontMetrics metrics(QApplication::font());
+    // Measured in the font the panel paints with: the application's font may be wider or
+    // narrower than the bars'.
+    const QFontMetrics metrics(PanelFont(position));
     const int positionWidth = metrics.horizontalAdvance(::Format(kPosition, {9999, 9999}));
-    position->setProperty("Width", positionWidth);
-    if (status)
-        status->setProperty("Width", metrics.horizontalAdvance(QString::fromLatin1(kModified)));
+    const int space = std::max(1, metrics.horizontalAdvance(u' '));
     const int start = Editor->SelStart();
     const int line = Editor->LineFromChar(start);
     const int column = start - Editor->LineIndex(line) + 1;
     QString text = ::Format(kPosition, {line + 1, column});
-    const int space = std::max(1, metrics.horizontalAdvance(u' '));
     text += QString(std::max(0, (positionWidth - metrics.horizontalAdvance(text)) / space + 4), u' ');
+    // The padding takes a caption up to four spaces past the largest position; the panel
+    // holds that, or a caption wider still, whole.
+    const int captionWidth = std::max(positionWidth + 4 * space, int(metrics.horizontalAdvance(text)));
+    position->setProperty("Width", PanelWidth(position, captionWidth));
+    if (status)
+        status->setProperty(
+            "Width", PanelWidth(status, metrics.horizontalAdvance(QString::fromLatin1(kModified))));
     position->SetCaption(text);
+}
+
+QFont TfrmEditorExample::PanelFont(TksBarItem *Item)
+{
+    for (int i = 0; i < Item->LinkCount(); ++i)
+        if (auto *control = dynamic_cast<TksBarItemControl *>(Item->Links(i)->Control());
+            control && control->ParentBarControl())
+            return control->ParentBarControl()->BarFont();
+    return Item->BarManager() ? Item->BarManager()->Font() : QApplication::font();
+}
+
+int TfrmEditorExample::PanelWidth(TksBarItem *Item, int CaptionWidth)
+{
+    auto *panel = qobject_cast<TksBarStatic *>(Item);
+    if (!panel)
+        return CaptionWidth;
+    return ksBarExtLayout::StaticWidth(
+        panel->BorderStyle(), panel->LeftIndent(), panel->RightIndent(), QSize(), CaptionWidth, 0);
 }
 
 void RegisterEditorExamplePage()

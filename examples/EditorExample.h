@@ -20,6 +20,10 @@ protected:
     void UpdateStatusBar() override;
 
 private:
+    // The font a status bar panel paints with, and the width that holds a caption that wide.
+    static QFont PanelFont(TksBarItem *Item);
+    static int PanelWidth(TksBarItem *Item, int CaptionWidth);
+
     bool FPopupLinked = false;
 };
 

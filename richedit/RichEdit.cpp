@@ -234,9 +234,18 @@ TParaAttributes::TParaAttributes(TRichEdit *Owner)
     , FOwner(Owner)
 { }
 
+// The paragraph the selection starts in: a selection made backwards, or dragged down into the
+// next paragraph, keeps its cursor in the last one.
+static QTextCursor FirstParagraph(const TRichEdit *Owner)
+{
+    QTextCursor cursor = Owner->textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    return cursor;
+}
+
 TAlignment TParaAttributes::Alignment() const
 {
-    const Qt::Alignment a = FOwner->textCursor().blockFormat().alignment();
+    const Qt::Alignment a = FirstParagraph(FOwner).blockFormat().alignment();
     if (a & Qt::AlignHCenter)
         return taCenter;
     if (a & Qt::AlignRight)
@@ -256,7 +265,7 @@ void TParaAttributes::SetAlignment(TAlignment Value)
 
 TNumberingStyle TParaAttributes::Numbering() const
 {
-    return FOwner->textCursor().currentList() ? nsBullet : nsNone;
+    return FirstParagraph(FOwner).currentList() ? nsBullet : nsNone;
 }
 
 void TParaAttributes::SetNumbering(TNumberingStyle Value)
@@ -305,7 +314,7 @@ void TParaAttributes::SetNumbering(TNumberingStyle Value)
 
 int TParaAttributes::FirstIndent() const
 {
-    return qRound(FOwner->textCursor().blockFormat().textIndent());
+    return qRound(FirstParagraph(FOwner).blockFormat().textIndent());
 }
 
 void TParaAttributes::SetFirstIndent(int Value)
@@ -317,7 +326,7 @@ void TParaAttributes::SetFirstIndent(int Value)
 
 int TParaAttributes::LeftIndent() const
 {
-    return qRound(FOwner->textCursor().blockFormat().leftMargin());
+    return qRound(FirstParagraph(FOwner).blockFormat().leftMargin());
 }
 
 void TParaAttributes::SetLeftIndent(int Value)
@@ -329,7 +338,7 @@ void TParaAttributes::SetLeftIndent(int Value)
 
 int TParaAttributes::RightIndent() const
 {
-    return qRound(FOwner->textCursor().blockFormat().rightMargin());
+    return qRound(FirstParagraph(FOwner).blockFormat().rightMargin());
 }
 
 void TParaAttributes::SetRightIndent(int Value)

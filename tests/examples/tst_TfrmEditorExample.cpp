@@ -2,7 +2,10 @@
 // save with the save question, the recently used files, clearing and formatting, find and
 // replace by the page's rules, the status bar and the window caption.
 
+#include "baritems/ksBarStaticItems.h"
 #include "bars/ksBar.h"
+#include "bars/ksBarControl.h"
+#include "bars/ksBarItemControls.h"
 #include "bars/ksBarItems.h"
 #include "bars/ksBarPopupMenu.h"
 #include "examples/EditorExample.h"
@@ -94,6 +97,8 @@ private slots:
     void cleanup();
     void startsWithTheWelcomeDocument();
     void stateFollowsTheSelection();
+    void formatBarFollowsTheCaret_data();
+    void formatBarFollowsTheCaret();
     void newClearsAndResets();
     void saveQuestion_data();
     void saveQuestion();
@@ -204,6 +209,95 @@ void tst_TfrmEditorExample::stateFollowsTheSelection()
     Editor()->SetReadOnly(true);
     Editor()->SetSelStart(0);
     QVERIFY(!enabled("biEditPaste") && !enabled("biFormatFontBold") && !enabled("biEditClear"));
+}
+
+// A small document of distinct formats: a centred bold serif title, a paragraph of italic sans
+// text with a red and an underlined word, a right-aligned plain line and a bullet.
+const QByteArray kFormats = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Serif;}{\\f1 DejaVu Sans;}}"
+                            "{\\colortbl ;\\red255\\green0\\blue0;\\red192\\green80\\blue77;}"
+                            "\\pard\\qc\\plain\\f0\\fs28\\b Title\\par"
+                            "\\pard\\plain\\f1\\fs20\\i italic {\\cf1 red} {\\ul under} {\\cf2 rose}\\par"
+                            "\\pard\\qr\\plain\\f1\\fs24 right\\par"
+                            "\\pard{\\*\\pn\\pnlvlblt}\\plain\\f0\\fs22 item}";
+
+void tst_TfrmEditorExample::formatBarFollowsTheCaret_data()
+{
+    QTest::addColumn<QString>("word"); // the caret goes after its second character
+    QTest::addColumn<int>("length"); // selected from there
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<QString>("styles"); // the buttons down among B, I, U
+    QTest::addColumn<QString>("alignment"); // L, C or R
+    QTest::addColumn<bool>("bullets");
+    QTest::newRow("caret in the title") << "Title" << 0 << "DejaVu Serif"
+                                        << "14" << int(clWindowText) << "B"
+                                        << "C" << false;
+    QTest::newRow("caret in italic text") << "italic" << 0 << "DejaVu Sans"
+                                          << "10" << int(clWindowText) << "I"
+                                          << "L" << false;
+    QTest::newRow("caret in a red word") << "red" << 0 << "DejaVu Sans"
+                                         << "10" << int(clRed) << "I"
+                                         << "L" << false;
+    QTest::newRow("underlined word selected") << "under" << 3 << "DejaVu Sans"
+                                              << "10" << int(clWindowText) << "IU"
+                                              << "L" << false;
+    QTest::newRow("a colour of no entry") << "rose" << 0 << "DejaVu Sans"
+                                          << "10" << int(0x4D50C0) << "I"
+                                          << "L" << false;
+    QTest::newRow("plain right-aligned") << "right" << 0 << "DejaVu Sans"
+                                         << "12" << int(clWindowText) << ""
+                                         << "R" << false;
+    QTest::newRow("bullet") << "item" << 0 << "DejaVu Serif"
+                            << "11" << int(clWindowText) << ""
+                            << "L" << true;
+    QTest::newRow("selection across paragraphs") << "Title" << 8 << "DejaVu Serif"
+                                                 << "14" << int(clWindowText) << "B"
+                                                 << "C" << false;
+}
+
+// Every item of the Format bar shows the attributes at the caret, or of the selection, and
+// showing them changes nothing in the document.
+void tst_TfrmEditorExample::formatBarFollowsTheCaret()
+{
+    QFETCH(QString, word);
+    QFETCH(int, length);
+    QFETCH(QString, font);
+    QFETCH(QString, size);
+    QFETCH(int, color);
+    QFETCH(QString, styles);
+    QFETCH(QString, alignment);
+    QFETCH(bool, bullets);
+    Editor()->LoadFromBytes(kFormats);
+    const QByteArray before = Editor()->SaveToBytes();
+    // From elsewhere first, so that every item has something to change.
+    Editor()->SetSelStart(Editor()->Text().indexOf(word == "Title" ? "item" : "Title") + 2);
+    Editor()->SetSelStart(Editor()->Text().indexOf(word) + 2);
+    Editor()->SetSelLength(length);
+    auto down = [this](const char *Name) { return static_cast<TksBarButton *>(Item(Name))->Down(); };
+    QString shown;
+    for (const auto &[name, letter] : {std::pair("biFormatFontBold", 'B'),
+             std::pair("biFormatFontItalic", 'I'), std::pair("biFormatFontUnderline", 'U')})
+        if (down(name))
+            shown += QChar::fromLatin1(letter);
+    QString aligned;
+    for (const auto &[name, letter] : {std::pair("biFormatAlignLeft", 'L'),
+             std::pair("biFormatAlignCenter", 'C'), std::pair("biFormatAlignRight", 'R')})
+        if (down(name))
+            aligned += QChar::fromLatin1(letter);
+    // One line per state, so that a failure shows every item at once.
+    const QString actual
+        = QStringList({qobject_cast<TksBarWindowItem *>(Item("biFormatFontName"))->Text(),
+                          qobject_cast<TksBarWindowItem *>(Item("biFormatFontSize"))->Text(),
+                          QString::number(Item("biFormatFontColor")->property("Color").toInt(), 16), shown,
+                          aligned, down("biFormatBullets") ? "bullets" : "-"})
+              .join(" | ");
+    const QString expected
+        = QStringList({font, size, QString::number(color, 16), styles, alignment, bullets ? "bullets" : "-"})
+              .join(" | ");
+    QCOMPARE(actual, expected);
+    QVERIFY(!Editor()->Modified());
+    QCOMPARE(Editor()->SaveToBytes(), before);
 }
 
 void tst_TfrmEditorExample::newClearsAndResets()
@@ -489,6 +583,34 @@ void tst_TfrmEditorExample::statusBarShowsTheCaret()
     QTest::keyClicks(Editor(), "x");
     QCOMPARE(Item("biStatusDocumentStatus")->Caption(), "Modified");
     QVERIFY(Item("biStatusDocumentPosition")->Caption().startsWith("Line:    2  Col:    5"));
+
+    // Each panel, as the status bar places it, holds its whole caption, padding included, in
+    // the font it paints with; the position panel also the largest position.
+    QCoreApplication::processEvents();
+    Editor()->LoadFromBytes(Doc(QByteArray("wide ").repeated(9) + "\\par last"));
+    for (int at : {0, 40, Editor()->TextLength()}) {
+        Editor()->SetSelStart(at);
+        for (const char *name : {"biStatusDocumentPosition", "biStatusDocumentStatus"}) {
+            auto *panel = qobject_cast<TksBarStatic *>(Item(name));
+            QVERIFY(panel && panel->LinkCount() > 0);
+            auto *control = dynamic_cast<TksBarItemControl *>(panel->Links(0)->Control());
+            QVERIFY2(control && control->ParentBarControl(), name);
+            const QFontMetrics metrics(control->ParentBarControl()->BarFont());
+            const int frame = 2 * ksBarExtLayout::StaticBorderWidth(panel->BorderStyle())
+                + panel->LeftIndent() + panel->RightIndent();
+            for (const QString &text :
+                {panel->Caption(), QString("Line: 9999  Col: 9999"), QString("Modified")}) {
+                if (text.startsWith("Line") != QByteArray(name).endsWith("Position"))
+                    continue;
+                QVERIFY2(control->ItemRect().width() >= frame + metrics.horizontalAdvance(text),
+                    qPrintable(QString("%1 (%2 px) does not hold \"%3\" (%4 px)")
+                                   .arg(name)
+                                   .arg(control->ItemRect().width())
+                                   .arg(text)
+                                   .arg(frame + metrics.horizontalAdvance(text))));
+            }
+        }
+    }
 }
 
 void tst_TfrmEditorExample::captionFollowsThePage()

@@ -22,17 +22,17 @@ namespace {
 
 const QByteArray kLetter
     = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Georgia;}{\\f1 Tahoma;}}"
-      "{\\colortbl ;\\red31\\green73\\blue125;\\red192\\green80\\blue77;}"
+      "{\\colortbl ;\\red31\\green73\\blue125;\\red128\\green0\\blue0;}"
       "\\pard\\qc\\sa120\\f0\\fs40\\cf1\\b Harbour Street Bakery\\par"
-      "\\pard\\qc\\sa240\\f1\\fs20\\cf0\\i Opening hours and the week's specials\\par"
-      "\\pard\\sa120\\f1\\fs22 We open at {\\b seven} every morning and close when the "
+      "\\pard\\plain\\qc\\sa240\\f1\\fs20\\i Opening hours and the week's specials\\par"
+      "\\pard\\plain\\sa120\\f1\\fs22 We open at {\\b seven} every morning and close when the "
       "bread runs out. This week the oven turns out:\\par"
       "{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid1}}"
       "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
-      "\\pard\\ls1 rye loaves with {\\cf2 caraway}\\par"
+      "\\pard\\plain\\ls1\\f1\\fs22 rye loaves with {\\cf2 caraway}\\par"
       "\\ls1 cardamom buns on {\\ul Saturday}\\par"
       "\\ls1 a {\\strike sourdough} spelt sourdough, by order\\par"
-      "\\pard\\sb120\\qr\\i\\fs20 The bakers\\par}";
+      "\\pard\\plain\\sb120\\qr\\f1\\i\\fs20 The bakers\\par}";
 
 // The main window at a size that shows a page's document, the page with this ID shown.
 TfrmMain *DemoWindow(int Page)
