@@ -613,7 +613,11 @@ int TksBarLargeButtonControl::GetWidth() const
     if (!InToolbar())
         return TksBarButtonControl::GetWidth();
     TksBarLargeButton *item = LargeButton();
-    return item && item->Width() > 0 ? item->Width() : NaturalSize().width();
+    if (!item || item->Width() <= 0)
+        return NaturalSize().width();
+    // A fixed width is a least width once a caption shows: a drop-down part takes its arrow
+    // from the width, and a caption cut to a few middle letters says nothing.
+    return TextSize().isEmpty() ? item->Width() : std::max(item->Width(), NaturalSize().width());
 }
 
 int TksBarLargeButtonControl::GetHeight() const

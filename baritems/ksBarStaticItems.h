@@ -251,6 +251,8 @@ public:
     // large images); null when there is none.
     QPixmap Image(bool Hot) const;
     bool RotatesWhenVertical() const override { return false; }
+    // Width when set, widened to the natural width when that is needed to show the caption
+    // whole; the natural width when Width is 0.
     int GetWidth() const override;
     int GetHeight() const override;
     QRect DropDownRect() const override;

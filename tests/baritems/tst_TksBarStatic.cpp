@@ -327,6 +327,51 @@ private slots:
         item->SetWidth(50);
         QCOMPARE(c->GetWidth(), 50);
     }
+
+    // A fixed width narrower than a shown caption (and the drop-down part) widens to hold it; a
+    // wide enough one, or a button without a caption, keeps it.
+    void largeButtonWidthHoldsTheCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("dropDown");
+        QTest::addColumn<bool>("showCaption");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("short caption") << "Go" << false << true << true;
+        QTest::newRow("long caption") << "Forward and onward" << false << true << false;
+        QTest::newRow("caption beside a drop-down part") << "Forward" << true << true << false;
+        QTest::newRow("no caption shown") << "Forward and onward" << true << false << true;
+    }
+    void largeButtonWidthHoldsTheCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, dropDown);
+        QFETCH(bool, showCaption);
+        QFETCH(bool, kept);
+        ExtForm f;
+        auto *item = f.Add<TksBarLargeButton>(caption);
+        item->SetWidth(50);
+        item->SetShowCaption(showCaption);
+        if (dropDown)
+            item->SetButtonStyle(bsDropDown);
+        f.Show();
+        auto *c = f.Control<TksBarLargeButtonControl>(0);
+        QVERIFY(c);
+        const QRect r = f.bar->ItemLinks()->Items(0)->ItemRect;
+        QCOMPARE(r.width() == 50, kept);
+        QVERIFY(r.width() >= 50);
+        if (!showCaption)
+            return;
+        // The caption's part of the button, as the button lays it out, holds the caption.
+        QRect main = r;
+        if (dropDown)
+            main.setRight(c->DropDownRect().left() - 1);
+        const QFontMetrics metrics(f.BarControl()->BarFont());
+        const TksLargeButtonParts parts = LargeButtonParts(
+            main, QSize(), QSize(metrics.horizontalAdvance(caption), metrics.height()), item->GlyphLayout());
+        QVERIFY2(parts.Caption.width() >= metrics.horizontalAdvance(caption),
+            qPrintable(
+                QString("%1 of %2 px").arg(parts.Caption.width()).arg(metrics.horizontalAdvance(caption))));
+    }
 };
 
 QTEST_MAIN(tst_TksBarStatic)

@@ -27,6 +27,19 @@ QRect ItemOnBar(TfrmMain *Form, const QString &Bar, const QString &Item)
     return {};
 }
 
+// The pixels of text colour inside a bar item's border, as the bar paints it.
+int TextPixels(TfrmMain *Form, const QString &Bar, const QRect &Global)
+{
+    auto *control = dynamic_cast<QWidget *>(Form->ksBarManager->BarByName(Bar)->Control());
+    const QRect inside(control->mapFromGlobal(Global.topLeft()), Global.size());
+    const QImage shot = control->grab(inside.adjusted(3, 3, -3, -3)).toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            dark += shot.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    return dark;
+}
+
 } // namespace
 
 class tst_e2e_Browser : public QObject
@@ -60,6 +73,12 @@ private slots:
         QCOMPARE(page->History(), QStringList {server.Url("/a.html")});
         QCOMPARE(address->Items().value(0), server.Url("/a.html"));
         QCOMPARE(address->Text(), server.Url("/a.html"));
+        // The status bar says the page is done, in letters one can read.
+        TksBarItem *status = demo.Form()->FindItem("biIEStatus");
+        QTRY_COMPARE(status->Caption(), QString("Done"));
+        QRect panel;
+        QTRY_VERIFY((panel = ItemOnBar(demo.Form(), "StatusBar", "biIEStatus")).isValid());
+        QTRY_VERIFY(TextPixels(demo.Form(), "StatusBar", panel) > 20);
 
         // A link button leads to a shipped page.
         QRect products;

@@ -61,6 +61,15 @@ bool BoldAt(TRichEdit *Editor, int Pos)
     return c.charFormat().fontWeight() >= QFont::Bold;
 }
 
+// The global point a little right of the caret position Pos: a click there puts the caret at Pos.
+QPoint AtPosition(TRichEdit *Editor, int Pos)
+{
+    QTextCursor c(Editor->document());
+    c.setPosition(Pos);
+    const QRect r = Editor->cursorRect(c);
+    return Editor->viewport()->mapToGlobal(QPoint(r.left() + 2, r.center().y()));
+}
+
 } // namespace
 
 class tst_e2e_Editor : public QObject
@@ -129,6 +138,27 @@ private slots:
         QVERIFY(!BoldAt(editor, 4));
         QVERIFY(editor->document()->firstBlock().blockFormat().alignment() & Qt::AlignHCenter);
         QVERIFY(!editor->Modified());
+
+        // The Format bar follows the caret as the mouse moves it: into the plain word, then into
+        // the bold one. Showing the state changes nothing in the document.
+        auto *bold = static_cast<TksBarButton *>(demo.Form()->FindItem("biFormatFontBold"));
+        auto *center = static_cast<TksBarButton *>(demo.Form()->FindItem("biFormatAlignCenter"));
+        auto *fontName = qobject_cast<TksBarWindowItem *>(demo.Form()->FindItem("biFormatFontName"));
+        TksBarItem *position = demo.Form()->FindItem("biStatusDocumentPosition");
+        const QByteArray saved = editor->SaveToBytes();
+        e2e::Click(AtPosition(editor, 2));
+        QTRY_COMPARE(editor->SelStart(), 2);
+        QTRY_VERIFY(!bold->Down());
+        QVERIFY(center->Down());
+        QCOMPARE(fontName->Text(), editor->SelAttributes()->Name());
+        QVERIFY(!fontName->Text().isEmpty());
+        QVERIFY2(position->Caption().startsWith("Line:    1  Col:    3"), qPrintable(position->Caption()));
+        e2e::Click(AtPosition(editor, 8));
+        QTRY_COMPARE(editor->SelStart(), 8);
+        QTRY_VERIFY(bold->Down());
+        QVERIFY(position->Caption().startsWith("Line:    1  Col:    9"));
+        QVERIFY(!editor->Modified());
+        QCOMPARE(editor->SaveToBytes(), saved);
     }
 };
 
