@@ -788,6 +788,11 @@ TksSummaryValue CalcGridSummary(
         return r;
     }
     TksGridValueReader reader(Field);
+    // A count, sum or average of every record does not depend on the order the grid shows them
+    // in: read them where they lie, one after another, rather than jumping about the store in
+    // display order. (Of equal minimums the first shown is the one reported, so those keep it.)
+    const bool everyRecord = First == 0 && Count == DataSet->RecordCount();
+    auto recordAt = [&](int p) { return everyRecord ? p : Order.RecordAt(p); };
     WithReadRecord(DataSet, -1, [&] {
         if (Type == cstMin || Type == cstMax) {
             bool have = false;
@@ -820,7 +825,7 @@ TksSummaryValue CalcGridSummary(
         if (Type == cstCount) {
             qint64 n = 0;
             for (int p = First; p < First + Count; ++p)
-                n += !reader.IsNull(Order.RecordAt(p));
+                n += !reader.IsNull(recordAt(p));
             r.HasValue = r.IsNumber = true;
             r.Number = QString::number(n);
             return;
@@ -839,7 +844,7 @@ TksSummaryValue CalcGridSummary(
         case ftLargeint: {
             int128 sum = 0;
             for (int p = First; p < First + Count; ++p) {
-                DataSet->SetReadRecord(Order.RecordAt(p));
+                DataSet->SetReadRecord(recordAt(p));
                 if (!Field->GetData(buffer))
                     continue;
                 switch (Field->DataType()) {
@@ -866,7 +871,7 @@ TksSummaryValue CalcGridSummary(
             bool used[64] = {};
             TBcd slow = IntegerToBcd(0);
             for (int p = First; p < First + Count; ++p) {
-                DataSet->SetReadRecord(Order.RecordAt(p));
+                DataSet->SetReadRecord(recordAt(p));
                 if (!Field->GetData(buffer))
                     continue;
                 TBcd b;
@@ -898,12 +903,12 @@ TksSummaryValue CalcGridSummary(
             for (int p = First; p < First + Count; ++p) {
                 double d;
                 if (Field->FieldKind() == fkData) {
-                    DataSet->SetReadRecord(Order.RecordAt(p));
+                    DataSet->SetReadRecord(recordAt(p));
                     if (!Field->GetData(buffer))
                         continue;
                     std::memcpy(&d, buffer, sizeof d);
                 } else {
-                    DataSet->SetReadRecord(Order.RecordAt(p));
+                    DataSet->SetReadRecord(recordAt(p));
                     bool ok = false;
                     const QVariant v = Field->Value();
                     d = v.toDouble(&ok);

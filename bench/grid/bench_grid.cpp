@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -209,6 +210,9 @@ int main(int argc, char **argv)
     }
     view.reset();
     model.reset();
+    // The item model leaves millions of small freed blocks behind; the allocator merges them on
+    // the next large request, which would bill the next step timed for the model's teardown.
+    malloc_trim(0);
 
     // [SECTION] Sorting by a string column
     TksDBGridColumn *lastName = grid->Columns()->ColumnByName(QStringLiteral("LastName"));
