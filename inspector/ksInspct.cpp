@@ -1749,6 +1749,13 @@ void TksInspectorRow::SetInspector(TCustomksInspectorControl *Value)
         Value->RowJoined(this);
 }
 
+void TksInspectorRow::NameChanged(const QString &OldName)
+{
+    // Renames go through SetName (the Name property); the grid's index of names follows.
+    if (FInspector)
+        FInspector->RowRenamed(this, OldName);
+}
+
 void TksInspectorRow::Changed()
 {
     if (FInspector && FNode)
@@ -2228,7 +2235,6 @@ void TCustomksInspectorControl::RowJoined(TksInspectorRow *Row)
     FRows.append(Row);
     if (!Row->Name().isEmpty())
         FRowNames.insert(Row->Name().toLower(), Row);
-    connect(Row, &QObject::objectNameChanged, this, [this, Row](const QString &) { RowRenamed(Row); });
     auto *node = new TksInspectorRowNode(this, Row);
     Row->FNode = node;
     AddNode(node);
@@ -2239,7 +2245,6 @@ void TCustomksInspectorControl::RowJoined(TksInspectorRow *Row)
 void TCustomksInspectorControl::RowLeaving(TksInspectorRow *Row)
 {
     FRows.removeOne(Row);
-    disconnect(Row, &QObject::objectNameChanged, this, nullptr);
     const QString key = Row->Name().toLower();
     if (FRowNames.value(key) == Row)
         FRowNames.remove(key);
@@ -2271,14 +2276,11 @@ void TCustomksInspectorControl::NodeRemoving(TksInspectorNode *Node)
         row->FNode = nullptr;
 }
 
-void TCustomksInspectorControl::RowRenamed(TksInspectorRow *Row)
+void TCustomksInspectorControl::RowRenamed(TksInspectorRow *Row, const QString &OldName)
 {
-    for (auto it = FRowNames.begin(); it != FRowNames.end();) {
-        if (it.value() == Row)
-            it = FRowNames.erase(it);
-        else
-            ++it;
-    }
+    const QString old = OldName.toLower();
+    if (FRowNames.value(old) == Row)
+        FRowNames.remove(old);
     if (!Row->Name().isEmpty())
         FRowNames.insert(Row->Name().toLower(), Row);
 }

@@ -522,6 +522,7 @@ public:
     TksEditValidateEvent OnValidate;
 
 protected:
+    void NameChanged(const QString &OldName) override;
     virtual QString DefaultCaption() const { return QString(); }
     virtual int DefaultMaxLength() const { return 0; }
     virtual bool DefaultReadOnly() const { return false; }
@@ -733,7 +734,7 @@ private:
     void RowJoined(TksInspectorRow *Row);
     void RowLeaving(TksInspectorRow *Row);
     void RowChanged(TksInspectorRow *Row);
-    void RowRenamed(TksInspectorRow *Row);
+    void RowRenamed(TksInspectorRow *Row, const QString &OldName);
     QObject *RowOwner() const;
     bool NameTaken(const QString &Name, const QObject *Except) const;
 

@@ -89,7 +89,9 @@ void TComponent::SetName(const QString &Value)
                 throw EComponentError(Format("A component named %s already exists", {Value}));
         }
     }
+    const QString old = objectName();
     setObjectName(Value);
+    NameChanged(old);
 }
 
 void TComponent::SetDesigning(bool Value)

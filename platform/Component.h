@@ -74,6 +74,9 @@ public:
 
 protected:
     virtual void Loaded();
+    // After SetName gave the component another name; lets an index of names follow without
+    // a connection per component.
+    virtual void NameChanged(const QString &OldName) { Q_UNUSED(OldName); }
     // Called for components that this one owns (insert and remove) or watches through free
     // notification (remove). During opRemove the other component may be half destroyed:
     // compare pointers, never call into it.

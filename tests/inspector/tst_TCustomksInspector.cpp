@@ -504,6 +504,11 @@ private slots:
         QCOMPARE(r1->Name(), QStringLiteral("PropsRow1"));
         QCOMPARE(f.grid->RowByName(QStringLiteral("PropsRow3")), r2);
         QCOMPARE(other->Name(), QStringLiteral("GridRow2"));
+        // A row renamed by the user keeps its new name out of the names given to new rows.
+        r1->SetName(QStringLiteral("PropsRow4"));
+        QCOMPARE(f.grid->AddRow()->Name(), QStringLiteral("PropsRow5"));
+        QCOMPARE(f.grid->RowByName(QStringLiteral("propsrow4")), r1);
+        QCOMPARE(f.grid->RowByName(QStringLiteral("PropsRow1")), nullptr);
     }
 
     void assignRowsCopiesTreeAndValues()
