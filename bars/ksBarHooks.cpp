@@ -454,6 +454,10 @@ bool TksBarHooks::OutsideClick(QWidget *Target, QMouseEvent *Event)
     const QPoint global = Event->globalPosition().toPoint();
     const QEvent::Type type = Event->type();
     const bool release = type == QEvent::MouseButtonRelease;
+    // The release of the press that dropped the menu from a button belongs to that press.
+    const QRect origin = std::exchange(FDropDownOrigin, QRect());
+    if (release && Event->button() == Qt::LeftButton && origin.contains(global))
+        return false;
     // A right or middle release outside the menus belongs to the press that closed them.
     if (release && Event->button() != Qt::LeftButton && !presenter->IsOverMenuChain(global))
         return true;
@@ -495,6 +499,12 @@ void TksBarHooks::QuickBarEvent(QEvent *Event, const QPoint &Global)
     FQuickBar = nullptr;
     FQuickBarMarkOwner = nullptr;
     close();
+}
+
+void TksBarHooks::SetDropDownOrigin(const QRect &Global)
+{
+    if (TksBarHooks *hooks = Instance())
+        hooks->FDropDownOrigin = Global;
 }
 
 void TksBarHooks::RegisterQuickBar(

@@ -72,6 +72,11 @@ public:
     static void UnregisterQuickBar(QWidget *QuickBar);
     static QWidget *QuickBar();
 
+    // Where, in global coordinates, the mouse press that is dropping a menu from a button went
+    // down: the release of that press, over the same place, leaves the menu open. Any other
+    // press forgets it.
+    static void SetDropDownOrigin(const QRect &Global);
+
     bool AltPressedAlone() const { return FAltPressedAlone; }
 
     // The manager keys and accelerators go to: the active form's, or the main form's when
@@ -101,6 +106,7 @@ private:
     QPointer<QWidget> FQuickBar, FQuickBarMarkOwner;
     QRect FQuickBarMarkRect;
     std::function<void()> FQuickBarClose;
+    QRect FDropDownOrigin;
 };
 
 // Runs the shortcut of an item of Manager's bars (the main menu first, then every visible

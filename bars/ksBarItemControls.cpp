@@ -517,6 +517,8 @@ void TksBarButtonControl::DropDown(bool ByKeyboard)
     const QPoint at
         = FParent->mapToGlobal(side ? r.topRight() + QPoint(1, 0) : r.bottomLeft() + QPoint(0, 1));
     TksBarButtonControl *self = this;
+    if (!ByKeyboard)
+        TksBarHooks::SetDropDownOrigin(QRect(FParent->mapToGlobal(r.topLeft()), r.size()));
     button->DropDown(at.x(), at.y(), ByKeyboard);
     // A modal menu returns after closing; a modeless one clears Dropped through CloseUp.
     if (IsLive(self) && !QApplication::activePopupWidget())

@@ -4,6 +4,7 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarItems.h"
 #include "bars/ksBarLinks.h"
+#include "bars/ksBarPopupMenu.h"
 #include "examples/IEExample.h"
 #include "shell/FrameIDs.h"
 #include "shell/ksFrames.h"
@@ -89,6 +90,16 @@ private slots:
         // Not typed: the combo shows the address without listing it.
         QCOMPARE(address->Text(), TfrmIE::LinkAddress(koIEProducts));
         QVERIFY(!address->Items().contains(TfrmIE::LinkAddress(koIEProducts)));
+
+        // The Back button's arrow drops the history list; Esc closes it again.
+        auto *backList = demo.Form()->findChild<TksBarPopupMenu *>(QStringLiteral("pmIEBack"));
+        QVERIFY(backList);
+        QRect arrow;
+        QTRY_VERIFY((arrow = ItemOnBar(demo.Form(), "Internet", "biIEBack")).isValid());
+        e2e::Click(QPoint(arrow.right() - 4, arrow.center().y()));
+        QTRY_VERIFY(backList->IsOpen());
+        e2e::Key(Qt::Key_Escape);
+        QTRY_VERIFY(!backList->IsOpen());
 
         // Back, on the button's face (its right part drops the history list): the first page
         // again, the history kept, and only Forward left to press.
