@@ -13,7 +13,7 @@ using namespace ksBarPainter;
 namespace {
 
 // Gaps around a caption and a glyph inside a static item.
-constexpr int CaptionMargin = 2;
+constexpr int CaptionMargin = ksBarExtLayout::StaticCaptionMargin;
 constexpr int GlyphMargin = 2;
 // Between a progress item's caption and its bar.
 constexpr int BarGap = 4;

@@ -33,6 +33,8 @@ struct TksStaticParts
 // the caption and is 2/3 of the inner thickness, centred across.
 TksStaticParts StaticParts(const QRect &R, TksBarStaticBorderStyle Border, int LeftIndent, int RightIndent,
     const QSize &Glyph, int CaptionWidth, int BarLength);
+// The space a static leaves on each side of its caption, inside its border and indents.
+constexpr int StaticCaptionMargin = 2;
 // The natural width of a static (BarLength 0) or progress item, before its Width applies.
 int StaticWidth(TksBarStaticBorderStyle Border, int LeftIndent, int RightIndent, const QSize &Glyph,
     int CaptionWidth, int BarLength);

@@ -93,8 +93,8 @@ int TfrmEditorExample::PanelWidth(TksBarItem *Item, int CaptionWidth)
     auto *panel = qobject_cast<TksBarStatic *>(Item);
     if (!panel)
         return CaptionWidth;
-    return ksBarExtLayout::StaticWidth(
-        panel->BorderStyle(), panel->LeftIndent(), panel->RightIndent(), QSize(), CaptionWidth, 0);
+    return ksBarExtLayout::StaticWidth(panel->BorderStyle(), panel->LeftIndent(), panel->RightIndent(),
+        QSize(), CaptionWidth + 2 * ksBarExtLayout::StaticCaptionMargin, 0);
 }
 
 void RegisterEditorExamplePage()

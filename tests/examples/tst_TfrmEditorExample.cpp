@@ -597,7 +597,7 @@ void tst_TfrmEditorExample::statusBarShowsTheCaret()
             QVERIFY2(control && control->ParentBarControl(), name);
             const QFontMetrics metrics(control->ParentBarControl()->BarFont());
             const int frame = 2 * ksBarExtLayout::StaticBorderWidth(panel->BorderStyle())
-                + panel->LeftIndent() + panel->RightIndent();
+                + panel->LeftIndent() + panel->RightIndent() + 2 * ksBarExtLayout::StaticCaptionMargin;
             for (const QString &text :
                 {panel->Caption(), QString("Line: 9999  Col: 9999"), QString("Modified")}) {
                 if (text.startsWith("Line") != QByteArray(name).endsWith("Position"))
