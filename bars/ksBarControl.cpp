@@ -745,6 +745,16 @@ int TksBarControl::MaxClientLength(TksBarDockingStyle Side) const
 
 QSize TksBarControl::SizeForLength(TksBarDockingStyle Side, int Length)
 {
+    QSize s = LinesSizeForLength(Side, Length);
+    // A floating bar of one or two buttons would be narrower than its caption's own buttons,
+    // which would then cover each other.
+    if (Side == dsNone && FFloating)
+        s.setWidth(std::max(s.width(), FFloating->ClientWidthForCaption(false)));
+    return s;
+}
+
+QSize TksBarControl::LinesSizeForLength(TksBarDockingStyle Side, int Length)
+{
     const bool vertical = IsVerticalSide(Side);
     auto toSize = [vertical](const QSize &alongAcross) {
         return vertical ? QSize(alongAcross.height(), alongAcross.width()) : alongAcross;
@@ -870,7 +880,10 @@ void TksBarControl::ArrangeLinks()
             }
         }
     }
-    if (links != FArrangedLinks || controls != FArrangedControls || FTruncated != FArrangedTruncated) {
+    // std::equal rather than QList's ==, which hands memcmp a null pointer for an empty list.
+    if (!std::equal(links.begin(), links.end(), FArrangedLinks.begin(), FArrangedLinks.end())
+        || !std::equal(controls.begin(), controls.end(), FArrangedControls.begin(), FArrangedControls.end())
+        || FTruncated != FArrangedTruncated) {
         FArrangedLinks = links;
         FArrangedControls = controls;
         FArrangedTruncated = FTruncated;
@@ -1617,15 +1630,16 @@ QRect TksBarFloatingWindow::MarkRect() const
     return QRect(c.left(), c.top(), 13, c.height());
 }
 
-int TksBarFloatingWindow::ClientWidthForCaption() const
+int TksBarFloatingWindow::ClientWidthForCaption(bool WithText) const
 {
     const TksBarManagerStyle style = FControl->Style();
     const int height = CaptionHeight();
     TksBar *bar = FControl->Bar();
     // The text's own inset and a little air after it, as the caption paints it.
-    int w = QFontMetrics(CaptionFont(FControl->BarManager(), FControl->BarFont()))
-                .horizontalAdvance(bar ? bar->Caption() : QString())
-        + 2 + 4;
+    int w = 2 + 4;
+    if (WithText && bar)
+        w += QFontMetrics(CaptionFont(FControl->BarManager(), FControl->BarFont()))
+                 .horizontalAdvance(bar->Caption());
     if (CloseButtonShown())
         w += height + 1;
     if (bar && bar->ShowMark() && bar->AllowQuickCustomizing() && style != bmsStandard)

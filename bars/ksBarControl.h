@@ -292,6 +292,7 @@ private:
     QList<TksBarItemLink *> FArrangedLinks;
     QList<const TksBarItemControl *> FArrangedControls;
     bool FArrangedTruncated = false;
+    QSize LinesSizeForLength(TksBarDockingStyle Side, int Length);
     // The links measured in the current layout pass; see TLayoutPass.
     struct TMeasured
     {
@@ -328,7 +329,9 @@ public:
     bool CloseButtonShown() const;
     // The client width at which the caption shows its whole text beside the mark and the
     // close button.
-    int ClientWidthForCaption() const;
+    // WithText false: the narrowest client at which the mark and the close button still sit
+    // side by side, the text cut.
+    int ClientWidthForCaption(bool WithText = true) const;
     // Sizes the window around a client of Client.
     void SetClientSize(const QSize &Client);
     // Keeps a window that left the work area within reach.

@@ -52,7 +52,8 @@ struct Customizing : ScreenForm
     {
         TksBarCustomizing::Instance().CancelDrag();
         TksMenuSystem::Instance().CloseAll();
-        if (manager->IsCustomizing())
+        // A test may have destroyed the form, and the manager with it.
+        if (form && manager->IsCustomizing())
             manager->SetCustomizing(false);
         Settle();
     }

@@ -304,7 +304,7 @@ void tst_TksBarCustomizingForm::newBarShowsItsWholeCaption_data()
 
 // An empty toolbar would be one button wide, its caption cut to a letter; it opens wide enough
 // for the caption beside the mark and the close button, and a command dropped on it makes it
-// as wide as its links again.
+// as wide as its links again, never so narrow that the mark and the close button overlap.
 void tst_TksBarCustomizingForm::newBarShowsItsWholeCaption()
 {
     QFETCH(int, style);
@@ -334,13 +334,22 @@ void tst_TksBarCustomizingForm::newBarShowsItsWholeCaption()
                        .arg(metrics.horizontalAdvance(bar->Caption()))));
     QVERIFY(!close.isEmpty() && text.right() < close.left());
 
-    // With a link the bar is measured by its links again.
+    // With a link the bar is measured by its links again, yet stays wide enough for the
+    // caption's mark and close button side by side.
     const int empty = control->width();
     auto *button = new TksBarButton(f.form.get());
     button->SetCaption(QStringLiteral("B"));
     bar->ItemLinks()->Add()->SetItem(button);
     QCoreApplication::processEvents();
     QTRY_VERIFY(control->width() < empty);
+    const QRect markNow = window->MarkRect(), closeNow = window->CloseButtonRect();
+    QCOMPARE(markNow.isEmpty(), style == bmsStandard);
+    QVERIFY(!closeNow.isEmpty());
+    QVERIFY2(markNow.isEmpty() || markNow.right() < closeNow.left(),
+        qPrintable(QStringLiteral("mark %1..%2, close from %3")
+                       .arg(markNow.left())
+                       .arg(markNow.right())
+                       .arg(closeNow.left())));
 }
 
 void tst_TksBarCustomizingForm::renameRefusesAnotherBarsName_data()
