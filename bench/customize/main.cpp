@@ -12,6 +12,7 @@
 #include "bars/ksBarControl.h"
 #include "bars/ksBarCustomizing.h"
 #include "bars/ksBarDock.h"
+#include "bench/common/Offscreen.h"
 #include "bench/common/Timing.h"
 
 #include <QApplication>
@@ -131,11 +132,7 @@ struct PeerBars
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &Message) {
-        if (!Message.startsWith(QLatin1String("This plugin does not support")))
-            std::fprintf(stderr, "%s\n", qPrintable(Message));
-    });
+    BenchOffscreen::Use();
     QApplication app(argc, argv);
     OurBars ours;
     PeerBars peer;

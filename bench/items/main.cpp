@@ -12,6 +12,7 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarControl.h"
 #include "bars/ksBarDock.h"
+#include "bench/common/Offscreen.h"
 #include "bench/common/Timing.h"
 #include "platform/Fonts.h"
 
@@ -166,12 +167,7 @@ void Fonts(const QStringList &Names, const char *Work, int Opens)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform reports every raise and keyboard grab it cannot do.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &Message) {
-        if (!Message.startsWith(QLatin1String("This plugin does not support")))
-            std::fprintf(stderr, "%s\n", qPrintable(Message));
-    });
+    BenchOffscreen::Use();
     QApplication app(argc, argv);
     EnsureDemoFonts();
     std::printf("%-10s %6s %10s %10s %10s %10s %8s\n", "work", "size", "ours ms", "ours max", "Qt ms",

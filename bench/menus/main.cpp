@@ -8,6 +8,7 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarDock.h"
 #include "bars/ksBarSubMenu.h"
+#include "bench/common/Offscreen.h"
 #include "bench/common/Timing.h"
 
 #include <QApplication>
@@ -113,12 +114,7 @@ struct PeerMenu
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform reports every raise and keyboard grab it cannot do.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &Message) {
-        if (!Message.startsWith(QLatin1String("This plugin does not support")))
-            std::fprintf(stderr, "%s\n", qPrintable(Message));
-    });
+    BenchOffscreen::Use();
     QApplication app(argc, argv);
     const int runs = 15;
     std::printf("%-8s %6s %12s %12s %8s\n", "work", "links", "ours ms", "QMenu ms", "ratio");

@@ -36,6 +36,22 @@ QImage GrabWidget(QWidget *widget)
     return widget->grab().toImage();
 }
 
+QImage ComposeWindows(QWidget *form, const QList<QWidget *> &windows, QPoint *origin)
+{
+    QRect all = form->geometry();
+    for (QWidget *w : windows)
+        all = all.united(w->geometry());
+    QImage image(all.size(), QImage::Format_ARGB32);
+    image.fill(QColor(128, 128, 128));
+    QPainter p(&image);
+    p.drawImage(form->geometry().topLeft() - all.topLeft(), GrabWidget(form));
+    for (QWidget *w : windows)
+        p.drawImage(w->geometry().topLeft() - all.topLeft(), w->grab().toImage());
+    if (origin)
+        *origin = all.topLeft();
+    return image;
+}
+
 QImage GrabWindow(QWidget *window)
 {
     const QImage client = GrabWidget(window);

@@ -37,6 +37,10 @@ QImage GrabWidget(QWidget *widget);
 // As GrabWidget, framed like a desktop window with its title in a caption strip, so that a
 // picture of a top-level window shows what its title bar would say.
 QImage GrabWindow(QWidget *window);
+// The form with the given top-level windows (drop-downs, menus) drawn over it where they are on
+// the screen, on a grey ground that fills what none of them covers. Origin receives the screen
+// position of the picture's top left corner.
+QImage ComposeWindows(QWidget *form, const QList<QWidget *> &windows, QPoint *origin = nullptr);
 
 #define CORVANE_SCENE(ident, name, description)                                                              \
     static QImage ident();                                                                                   \

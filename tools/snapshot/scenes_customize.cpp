@@ -100,17 +100,10 @@ struct CustomizeScene
     QImage Picture(QList<QWidget *> Windows, QImage Cursor = {}, QPoint CursorAt = {})
     {
         QCoreApplication::processEvents();
-        QRect all = form->geometry();
-        for (QWidget *w : Windows)
-            all = all.united(w->geometry());
-        QImage image(all.size(), QImage::Format_ARGB32);
-        image.fill(QColor(128, 128, 128));
-        QPainter p(&image);
-        p.drawImage(form->geometry().topLeft() - all.topLeft(), GrabWidget(form.get()));
-        for (QWidget *w : Windows)
-            p.drawImage(w->geometry().topLeft() - all.topLeft(), w->grab().toImage());
+        QPoint origin;
+        QImage image = ComposeWindows(form.get(), Windows, &origin);
         if (!Cursor.isNull())
-            p.drawImage(CursorAt - all.topLeft(), Cursor);
+            QPainter(&image).drawImage(CursorAt - origin, Cursor);
         return image;
     }
     std::unique_ptr<QWidget> form;

@@ -57,16 +57,7 @@ struct PickerScene
     {
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
-        QRect all = form->geometry();
-        for (QWidget *w : Windows)
-            all = all.united(w->geometry());
-        QImage image(all.size(), QImage::Format_ARGB32);
-        image.fill(QColor(128, 128, 128));
-        QPainter p(&image);
-        p.drawImage(form->geometry().topLeft() - all.topLeft(), GrabWidget(form.get()));
-        for (QWidget *w : Windows)
-            p.drawImage(w->geometry().topLeft() - all.topLeft(), GrabWidget(w));
-        return image;
+        return ComposeWindows(form.get(), Windows);
     }
     std::unique_ptr<QWidget> form;
     TksBarManager *manager;
