@@ -209,6 +209,17 @@ TksInspectorHit CalcInspectorHitZone(const TksInspectorGeometry &G, const QSize 
     return hit;
 }
 
+TksInspectorDropMode CalcInspectorDropMode(int YInRow, int RowHeight)
+{
+    if (RowHeight <= 0 || YInRow < 0 || YInRow >= RowHeight)
+        return idmNone;
+    if (YInRow * 4 < RowHeight)
+        return idmBefore;
+    if (YInRow * 4 >= RowHeight * 3)
+        return idmAfter;
+    return idmChild;
+}
+
 int LimitDividerPos(int X, int ClientWidth, int Margin)
 {
     return qMax(Margin, qMin(X, ClientWidth - Margin));
@@ -343,8 +354,19 @@ void TCustomksInspector::DeleteNode(TksInspectorNode *Node)
         FFocusedNode = nullptr;
     if (FHintHit.Node && (FHintHit.Node == Node || Node->IsAncestorOf(FHintHit.Node)))
         HideCellHint();
-    if (FPressHit.Node && (FPressHit.Node == Node || Node->IsAncestorOf(FPressHit.Node)))
+    if (FDropTarget.Node && (FDropTarget.Node == Node || Node->IsAncestorOf(FDropTarget.Node)))
+        FDropTarget = {};
+    if (FPressHit.Node && (FPressHit.Node == Node || Node->IsAncestorOf(FPressHit.Node))) {
+        if (FState == isDragging) {
+            // The dragged row is going: the drag ends without a drop.
+            FState = isIdle;
+            FSelectTimer.stop();
+            FDragImage = QImage();
+            FDropTarget = {};
+            viewport()->update();
+        }
         FPressHit = {};
+    }
     std::vector<TksInspectorNode *> stack {Node};
     while (!stack.empty()) {
         TksInspectorNode *n = stack.back();
@@ -1010,11 +1032,201 @@ void TCustomksInspector::paintEvent(QPaintEvent *event)
         }
     }
 
+    PaintDrag(P);
     if (FState == isSizing && !(FOptions & ioLiveDividerSizing)) {
         P.setClipping(false);
         P.setCompositionMode(QPainter::RasterOp_NotDestination);
         P.fillRect(QRect(FSizingX, 0, 1, client.height()), Qt::black);
     }
+}
+
+// [SECTION] Grid: row dragging
+
+bool TCustomksInspector::CanDropNode(
+    const TksInspectorNode *Node, const TksInspectorNode *Target, TksInspectorDropMode Mode) const
+{
+    if (!Node || Node->FInspector != this || Mode == idmNone)
+        return false;
+    if (!Target)
+        return Mode == idmAfter;
+    if (Target->FInspector != this || Target == Node || Node->IsAncestorOf(Target))
+        return false;
+    return true;
+}
+
+bool TCustomksInspector::DropNode(TksInspectorNode *Node, TksInspectorNode *Target, TksInspectorDropMode Mode)
+{
+    if (!CanDropNode(Node, Target, Mode))
+        return false;
+    bool moved = false;
+    if (!Target) {
+        moved = MoveNode(Node, nullptr, namAdd);
+    } else if (Mode == idmBefore) {
+        moved = MoveNode(Node, Target, namInsert);
+    } else if (Mode == idmChild) {
+        moved = MoveNode(Node, Target, namAddChild);
+        if (moved)
+            Target->SetExpanded(true);
+    } else {
+        const std::vector<TksInspectorNode *> &siblings
+            = Target->FParent ? *Target->FParent->FChildren : FRootNodes;
+        const auto it = std::find(siblings.begin(), siblings.end(), Target);
+        TksInspectorNode *next
+            = it != siblings.end() && std::next(it) != siblings.end() ? *std::next(it) : nullptr;
+        if (next == Node)
+            return true; // already right after the target
+        moved = next ? MoveNode(Node, next, namInsert) : MoveNode(Node, Target, namAdd);
+    }
+    if (moved)
+        SetFocusedNode(Node);
+    return moved;
+}
+
+TCustomksInspector::TDropTarget TCustomksInspector::DropTargetAt(
+    const TksInspectorNode *Dragged, const QPoint &P) const
+{
+    TDropTarget target;
+    const QSize client = ClientSize();
+    if (!Dragged || P.x() < 0 || P.x() >= client.width() || P.y() < 0 || P.y() >= client.height())
+        return target;
+    const int rowHeight = FMetrics.RowHeight;
+    const int pos = P.y() / rowHeight;
+    const int displayed = qMax(0, qMin(FScroll.ShownRows, Count() - FTopIndex));
+    if (pos >= displayed) {
+        // Below the last row: after the last root.
+        target.Mode = idmAfter;
+    } else {
+        target.Node = NodeAt(FTopIndex + pos);
+        target.Mode = CalcInspectorDropMode(P.y() - pos * rowHeight, rowHeight);
+    }
+    if (!CanDropNode(Dragged, target.Node, target.Mode))
+        return {};
+    bool accept = true;
+    if (OnDragOver)
+        OnDragOver(const_cast<TCustomksInspector *>(this), const_cast<TksInspectorNode *>(Dragged),
+            target.Node, target.Mode, accept);
+    return accept ? target : TDropTarget();
+}
+
+QImage TCustomksInspector::DragImage(const TksInspectorNode *Node) const
+{
+    if (!Node)
+        return {};
+    const QPalette &pal = palette();
+    const int width = FDividerPos + 32, height = FMetrics.RowHeight;
+    const qreal dpr = devicePixelRatioF();
+    QImage image(QSize(width, height) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    // The grid's colours inverted: a checkerboard of the background lets the rows underneath
+    // show through, and the bold caption sits on a solid patch so that it stays readable.
+    const auto inverted
+        = [](const QColor &c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()); };
+    const QColor back = inverted(ColorToQColor(FColors.Color, pal));
+    const QColor text = inverted(pal.color(QPalette::WindowText));
+    QPainter P(&image);
+    P.fillRect(QRect(0, 0, width, height), QBrush(back, Qt::Dense4Pattern));
+    QFont bold = font();
+    bold.setBold(true);
+    P.setFont(bold);
+    const int indent = (Node->Level() + 1) * FMetrics.IndentWidth + (FPaintStyle == ipsStandard ? 2 : 0);
+    const QRect textRect(indent + 1, 0, width - indent - 1, height - 1);
+    const QString caption = NodeCaption(Node);
+    const QRect bounds
+        = P.fontMetrics()
+              .boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption)
+              .adjusted(-2, 0, 2, 0)
+              .intersected(QRect(0, 0, width, height));
+    P.fillRect(QRect(bounds.left(), 0, bounds.width(), height), back);
+    P.setPen(text);
+    P.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+    P.end();
+    return image;
+}
+
+QRect TCustomksInspector::DragImageRect() const
+{
+    if (FState != isDragging || FDragImage.isNull())
+        return {};
+    // The image keeps the place in the row where it was pressed under the pointer.
+    const QSize size = FDragImage.deviceIndependentSize().toSize();
+    const int pressTop = FPressPos.y() - FPressPos.y() % FMetrics.RowHeight;
+    return QRect(QPoint(FLastMouse.x() - FPressPos.x(), FLastMouse.y() - (FPressPos.y() - pressTop)), size);
+}
+
+void TCustomksInspector::BeginDrag()
+{
+    TksInspectorNode *node = FPressHit.Node;
+    SetFocusedNode(node);
+    FState = isDragging;
+    FEditorPressed = false;
+    HideEditor();
+    HideCellHint();
+    FDragImage = DragImage(node);
+    DragMoved(FLastMouse);
+}
+
+void TCustomksInspector::DragMoved(const QPoint &P)
+{
+    FLastMouse = P;
+    FDropTarget = DropTargetAt(FPressHit.Node, P);
+    viewport()->setCursor(FDropTarget.Mode == idmNone ? Qt::ForbiddenCursor : Qt::DragMoveCursor);
+    viewport()->update();
+}
+
+void TCustomksInspector::EndDrag(bool Drop)
+{
+    if (FState != isDragging)
+        return;
+    TksInspectorNode *node = FPressHit.Node;
+    const TDropTarget target = Drop ? DropTargetAt(node, FLastMouse) : TDropTarget();
+    FState = isIdle;
+    FSelectTimer.stop();
+    FDragImage = QImage();
+    FDropTarget = {};
+    viewport()->setCursor(Qt::ArrowCursor);
+    viewport()->update();
+    if (target.Mode != idmNone && DropNode(node, target.Node, target.Mode))
+        Fire(OnNodeDropped, static_cast<QObject *>(this), node);
+    if (FOptions & ioEditing)
+        ShowEditor();
+}
+
+void TCustomksInspector::PaintDrag(QPainter &P)
+{
+    if (FState != isDragging)
+        return;
+    P.save();
+    P.setClipping(false);
+    const QSize client = ClientSize();
+    // The mark goes over the image, which covers the rows near the pointer.
+    if (!FDragImage.isNull())
+        P.drawImage(DragImageRect().topLeft(), FDragImage);
+    const QColor mark = ColorToQColor(clHighlight, palette());
+    if (FDropTarget.Mode != idmNone) {
+        QRect row;
+        if (FDropTarget.Node) {
+            row = NodeRects(FDropTarget.Node).Row;
+        } else {
+            const int displayed = qMax(0, qMin(FScroll.ShownRows, Count() - FTopIndex));
+            row = QRect(
+                0, displayed * FMetrics.RowHeight - FMetrics.RowHeight, client.width(), FMetrics.RowHeight);
+        }
+        const int indent = FDropTarget.Node
+            ? (FDropTarget.Node->Level() + (FDropTarget.Mode == idmChild ? 1 : 0)) * FMetrics.IndentWidth
+            : 0;
+        // A line between rows for a sibling drop, a frame round the row for a child drop.
+        if (FDropTarget.Mode == idmBefore)
+            P.fillRect(QRect(indent, row.top(), client.width() - indent, 2), mark);
+        else if (FDropTarget.Mode == idmAfter)
+            P.fillRect(QRect(indent, row.bottom() - 1, client.width() - indent, 2), mark);
+        else {
+            P.setPen(QPen(mark, 2));
+            P.setBrush(Qt::NoBrush);
+            P.drawRect(row.adjusted(indent + 1, 1, -1, -1));
+        }
+    }
+    P.restore();
 }
 
 // [SECTION] Grid: keyboard
@@ -1039,7 +1251,7 @@ bool TCustomksInspector::HandleKey(int Key, Qt::KeyboardModifiers Modifiers)
         return true;
     }
     if (Key == Qt::Key_Escape && FState == isDragging) {
-        FState = isIdle;
+        EndDrag(false);
         return true;
     }
     const bool enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
@@ -1212,6 +1424,10 @@ void TCustomksInspector::ReportException(const std::exception &E)
 
 void TCustomksInspector::CancelMouseAction()
 {
+    if (FState == isDragging) {
+        EndDrag(false);
+        return;
+    }
     if (FState == isSizing) {
         FSizingX = FSizingStart;
         if (FOptions & ioLiveDividerSizing)
@@ -1321,7 +1537,18 @@ void TCustomksInspector::mouseMoveEvent(QMouseEvent *event)
             }
             return;
         }
+        if (FState == isDragging) {
+            DragMoved(p);
+            return;
+        }
         if (FState == isSelecting && (event->buttons() & Qt::LeftButton)) {
+            if (FDragMode == ksInspector::dmAutomatic && FPressHit.Node
+                && (qAbs(p.x() - FPressPos.x()) > 5 || qAbs(p.y() - FPressPos.y()) > 5)) {
+                BeginDrag();
+                return;
+            }
+            if (FDragMode == ksInspector::dmAutomatic)
+                return;
             if (p.y() >= 0 && p.y() < ClientSize().height()) {
                 const int pos = p.y() / FMetrics.RowHeight;
                 if (TksInspectorNode *n = NodeAt(FTopIndex + pos); n && n != FFocusedNode) {
@@ -1359,6 +1586,9 @@ void TCustomksInspector::timerEvent(QTimerEvent *event)
                 SetFocusedIndex(FTopIndex + FScroll.FullRows - 1);
                 SetFocusedIndex(FocusedIndex() + 1);
             }
+            // The rows may have scrolled under a pointer at rest.
+            if (FState == isDragging)
+                DragMoved(FLastMouse);
         } catch (const std::exception &e) {
             CancelMouseAction();
             ReportException(e);
@@ -1385,6 +1615,15 @@ void TCustomksInspector::mouseReleaseEvent(QMouseEvent *event)
         SetDividerPos(LimitDividerPos(FSizingX, ClientSize().width(), FDividerMargin));
         viewport()->update();
         Fire(OnDividerMoved, static_cast<QObject *>(this));
+        return;
+    }
+    if (FState == isDragging) {
+        FLastMouse = p;
+        try {
+            EndDrag(true);
+        } catch (const std::exception &e) {
+            ReportException(e);
+        }
         return;
     }
     if (FState == isSelecting) {

@@ -23,6 +23,7 @@
 #include <QBasicTimer>
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <memory>
 #include <vector>
@@ -52,10 +53,19 @@ enum TksInspectorHitZone { ihOutside, ihNowhere, ihDivider, ihIndent, ihButton, 
 Q_ENUM_NS(TksInspectorHitZone)
 enum TksInspectorState { isIdle, isSizing, isSelecting, isDragging };
 Q_ENUM_NS(TksInspectorState)
+// dmAutomatic: pressing a row and moving the pointer drags the row to another place in the tree.
+enum TksInspectorDragMode { dmManual, dmAutomatic };
+Q_ENUM_NS(TksInspectorDragMode)
+// Where a dragged row lands relative to the row under the pointer: before it or after it as a
+// sibling, or as its last child. idmNone is a refused drop.
+enum TksInspectorDropMode { idmNone, idmBefore, idmChild, idmAfter };
+Q_ENUM_NS(TksInspectorDropMode)
 } // namespace ksInspector
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ksInspector::TksInspectorOptions)
 
+using ksInspector::TksInspectorDragMode;
+using ksInspector::TksInspectorDropMode;
 using ksInspector::TksInspectorHitZone;
 using ksInspector::TksInspectorOption;
 using ksInspector::TksInspectorOptions;
@@ -65,6 +75,7 @@ using enum ksInspector::TksInspectorPaintStyle;
 using enum ksInspector::TksInspectorOption;
 using enum ksInspector::TksInspectorHitZone;
 using enum ksInspector::TksInspectorState;
+using enum ksInspector::TksInspectorDropMode;
 
 constexpr TksInspectorOptions DefaultInspectorOptions
     = TksInspectorOptions(ioDividerSizing | ioEditing | ioKeepDividerProportion);
@@ -180,6 +191,10 @@ TksInspectorHit CalcInspectorHitZone(const TksInspectorGeometry &G, const QSize 
     const QPoint &P,
     const std::function<void(int Pos, int &Level, bool &HasChildren, bool &IsCategory)> &RowInfo);
 
+// The drop a point YInRow pixels below a row's top stands for: the upper quarter before the
+// row, the lower quarter after it, the middle as its last child.
+TksInspectorDropMode CalcInspectorDropMode(int YInRow, int RowHeight);
+
 // Limits a divider position to the margin from both client edges.
 int LimitDividerPos(int X, int ClientWidth, int Margin);
 
@@ -214,6 +229,7 @@ class TCustomksInspector : public QAbstractScrollArea
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(int ScrollBarStyle READ ScrollBarStyle WRITE SetScrollBarStyle)
+    Q_PROPERTY(ksInspector::TksInspectorDragMode DragMode READ DragMode WRITE SetDragMode)
 
 public:
     explicit TCustomksInspector(QWidget *AParent = nullptr);
@@ -297,6 +313,32 @@ public:
     int ScrollBarStyle() const { return FScrollBarStyle; }
     void SetScrollBarStyle(int Value);
     TksInspectorState State() const { return FState; }
+    TksInspectorDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TksInspectorDragMode Value) { FDragMode = Value; }
+
+    // Row dragging
+    struct TDropTarget
+    {
+        TksInspectorNode *Node = nullptr; // null with idmAfter: after the last root
+        TksInspectorDropMode Mode = idmNone;
+    };
+    // The drop that a point in viewport coordinates stands for while Dragged is dragged: a row
+    // cannot go onto itself or into its own subtree, and OnDragOver may refuse the rest.
+    TDropTarget DropTargetAt(const TksInspectorNode *Dragged, const QPoint &P) const;
+    bool CanDropNode(
+        const TksInspectorNode *Node, const TksInspectorNode *Target, TksInspectorDropMode Mode) const;
+    // Moves Node (with its subtree) as a drop does; a child drop expands the target so that the
+    // row stays in sight. False, and nothing moved, when the drop is refused.
+    bool DropNode(TksInspectorNode *Node, TksInspectorNode *Target, TksInspectorDropMode Mode);
+    TksInspectorNode *DraggedNode() const { return FState == isDragging ? FPressHit.Node : nullptr; }
+    TDropTarget DropTarget() const { return FState == isDragging ? FDropTarget : TDropTarget(); }
+    // Where the drag image is drawn (viewport coordinates); empty when no row is dragged.
+    QRect DragImageRect() const;
+    // The image that follows the pointer: the row's bold caption on a dotted strip DividerPos +
+    // 32 pixels wide, in the inverted colours of the grid.
+    QImage DragImage(const TksInspectorNode *Node) const;
+    // Ends a running drag, dropping at the last pointer position when Drop is set.
+    void EndDrag(bool Drop);
 
     // Editing
     TksInplaceEdit *Editor() const { return FEditor; }
@@ -315,6 +357,12 @@ public:
     TNotifyEvent OnDblClick;
     // The divider was moved by the user (the designer change notification).
     TNotifyEvent OnDividerMoved;
+    // A dragged row is over a place it may be dropped; clearing Accept refuses it.
+    std::function<void(QObject *Sender, TksInspectorNode *Node, TksInspectorNode *Target,
+        TksInspectorDropMode Mode, bool &Accept)>
+        OnDragOver;
+    // A dragged row was dropped and moved.
+    std::function<void(QObject *Sender, TksInspectorNode *Node)> OnNodeDropped;
 
     // Handles a key as the grid does (also for keys the editor passes on); true when used.
     bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers);
@@ -388,6 +436,9 @@ private:
     void DrawButton(QPainter &P, const QRect &Cell, bool Expanded, const QColor &FontColor);
     void FocusChangedApp(QWidget *Old, QWidget *Now);
     bool MoveFocusBy(int Delta);
+    void BeginDrag();
+    void DragMoved(const QPoint &P);
+    void PaintDrag(QPainter &P);
     void HideCellHint();
     void ShowCellHint(const QPoint &Pos);
 
@@ -412,6 +463,7 @@ private:
     bool FReadOnly = false;
     int FScrollBarStyle = 0;
     TksInspectorState FState = isIdle;
+    TksInspectorDragMode FDragMode = ksInspector::dmManual;
     int FUpdateCount = 0;
     bool FDestroying = false;
     bool FSettingScroll = false;
@@ -424,6 +476,8 @@ private:
     bool FEditorPressed = false;
     QBasicTimer FSelectTimer;
     QPoint FLastMouse;
+    TDropTarget FDropTarget;
+    QImage FDragImage;
 
     // Editing
     QPointer<TksInplaceEdit> FEditor;

@@ -70,6 +70,36 @@ void BuildTree(TForm &F)
     F.Add("C");
 }
 
+// The tree as text, children in brackets: "A B(B1 B2(B21)) C".
+QString TreeText(const TCustomksInspectorControl *Grid, const TksInspectorNode *Parent = nullptr)
+{
+    QStringList parts;
+    const int count = Parent ? Parent->Count() : Grid->RootCount();
+    for (int i = 0; i < count; ++i) {
+        const TksInspectorNode *n = Parent ? Parent->Items(i) : Grid->RootNodes(i);
+        QString text = Grid->RowOf(n)->Caption();
+        if (n->HasChildren())
+            text += QLatin1Char('(') + TreeText(Grid, n) + QLatin1Char(')');
+        parts << text;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// Mouse moves with the left button held, which QTest's own moves do not carry.
+void SendMouse(QWidget *W, QEvent::Type Type, QPoint Pos, Qt::MouseButtons Buttons)
+{
+    QMouseEvent e(Type, Pos, W->mapToGlobal(Pos), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+        Buttons, Qt::NoModifier);
+    QApplication::sendEvent(W, &e);
+}
+
+// A point in a row at a vertical place: -1 near its top, 0 its middle, 1 near its bottom.
+QPoint RowPoint(TCustomksInspector *Grid, TksInspectorRow *Row, int Where)
+{
+    const QRect r = Grid->NodeRects(Row->Node()).Caption;
+    return QPoint(r.center().x(), Where < 0 ? r.top() + 1 : Where > 0 ? r.bottom() - 1 : r.center().y());
+}
+
 QString ErrorShown;
 } // namespace
 
@@ -403,6 +433,168 @@ private slots:
         // A press below the rows focuses the last listed row.
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(60, g->viewport()->height() - 3));
         QCOMPARE(f.Focused(), QStringLiteral("C"));
+    }
+
+    void dropModeByHeight_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("top pixel") << 0 << int(idmBefore);
+        QTest::newRow("last of the upper quarter") << 4 << int(idmBefore);
+        QTest::newRow("first of the middle") << 5 << int(idmChild);
+        QTest::newRow("last of the middle") << 13 << int(idmChild);
+        QTest::newRow("first of the lower quarter") << 14 << int(idmAfter);
+        QTest::newRow("bottom pixel") << 17 << int(idmAfter);
+        QTest::newRow("outside") << 18 << int(idmNone);
+    }
+    void dropModeByHeight()
+    {
+        QFETCH(int, y);
+        QFETCH(int, mode);
+        QCOMPARE(int(CalcInspectorDropMode(y, 18)), mode);
+    }
+
+    void rowDrags_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target"); // empty: below the last row
+        QTest::addColumn<int>("where");
+        QTest::addColumn<QString>("tree"); // empty: refused, nothing moves
+        QTest::newRow("before the first root") << "C"
+                                               << "A" << -1 << "C A B(B1 B2(B21))";
+        QTest::newRow("onto a row") << "A"
+                                    << "C" << 0 << "B(B1 B2(B21)) C(A)";
+        QTest::newRow("after a row with children") << "A"
+                                                   << "B" << 1 << "B(B1 B2(B21)) A C";
+        QTest::newRow("a grandchild onto a root") << "B21"
+                                                  << "A" << 0 << "A(B21) B(B1 B2) C";
+        QTest::newRow("before its own sibling") << "B2"
+                                                << "B1" << -1 << "A B(B2(B21) B1) C";
+        QTest::newRow("after the row before it") << "B2"
+                                                 << "B1" << 1 << "A B(B1 B2(B21)) C";
+        QTest::newRow("below the last row") << "B1"
+                                            << "" << 0 << "A B(B2(B21)) C B1";
+        QTest::newRow("onto its own child") << "B"
+                                            << "B1" << 0 << "";
+        QTest::newRow("after its own grandchild") << "B"
+                                                  << "B21" << 1 << "";
+        QTest::newRow("onto itself") << "B2"
+                                     << "B2" << 0 << "";
+    }
+    void rowDrags()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(int, where);
+        QFETCH(QString, tree);
+        TForm f;
+        BuildTree(f);
+        TCustomksInspector *g = f.grid;
+        g->SetDragMode(ksInspector::dmAutomatic);
+        f.Row("B")->Node()->Expand(true);
+        const QString before = TreeText(f.grid);
+        int dropped = 0;
+        g->OnNodeDropped = [&](QObject *, TksInspectorNode *) { ++dropped; };
+
+        TksInspectorRow *row = f.Row(source);
+        const QPoint from = RowPoint(g, row, 0);
+        const QPoint to = target.isEmpty() ? QPoint(from.x(), g->viewport()->height() - 3)
+                                           : RowPoint(g, f.Row(target), where);
+        SendMouse(g->viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        SendMouse(g->viewport(), QEvent::MouseMove, from + QPoint(6, 0), Qt::LeftButton);
+        QCOMPARE(g->State(), isDragging);
+        QCOMPARE(g->DraggedNode(), row->Node());
+        SendMouse(g->viewport(), QEvent::MouseMove, to, Qt::LeftButton);
+        QCOMPARE(g->DropTarget().Mode == idmNone, tree.isEmpty());
+        SendMouse(g->viewport(), QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QCOMPARE(g->State(), isIdle);
+        QCOMPARE(TreeText(f.grid), tree.isEmpty() ? before : tree);
+        QCOMPARE(dropped, tree.isEmpty() ? 0 : 1);
+        if (!tree.isEmpty()) {
+            // The dropped row is focused and in sight.
+            QCOMPARE(f.Focused(), source);
+            QVERIFY(g->VisibleIndexOf(row->Node()) >= 0);
+        }
+    }
+
+    void dragStartsPastFivePixelsAndEscGivesUp()
+    {
+        TForm f;
+        BuildTree(f);
+        TCustomksInspectorControl *g = f.grid;
+        g->SetDragMode(ksInspector::dmAutomatic);
+        const QByteArray data = g->Data();
+        const QPoint from = RowPoint(g, f.Row("A"), 0);
+        SendMouse(g->viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        SendMouse(g->viewport(), QEvent::MouseMove, from + QPoint(5, -5), Qt::LeftButton);
+        QCOMPARE(g->State(), isSelecting);
+        QVERIFY(g->DragImageRect().isEmpty());
+        SendMouse(g->viewport(), QEvent::MouseMove, from + QPoint(0, 6), Qt::LeftButton);
+        QCOMPARE(g->State(), isDragging);
+        QVERIFY(!g->EditedNode());
+        // The image is the strip of the row, its place under the pointer kept.
+        QCOMPARE(g->DragImageRect().size(), QSize(g->DividerPos() + 32, g->RowHeight()));
+        QCOMPARE(g->DragImageRect().top(), g->NodeRects(f.Row("A")->Node()).Row.top() + 6);
+
+        SendMouse(g->viewport(), QEvent::MouseMove, RowPoint(g, f.Row("C"), 0), Qt::LeftButton);
+        QCOMPARE(g->DropTarget().Node, f.Row("C")->Node());
+        QTest::keyClick(g, Qt::Key_Escape);
+        QCOMPARE(g->State(), isIdle);
+        QVERIFY(g->DragImageRect().isEmpty());
+        SendMouse(g->viewport(), QEvent::MouseButtonRelease, RowPoint(g, f.Row("C"), 0), Qt::NoButton);
+        QCOMPARE(TreeText(g), QStringLiteral("A B(B1 B2(B21)) C"));
+        QCOMPARE(g->Data(), data);
+        // The editor comes back on the row.
+        QCOMPARE(g->EditedNode(), f.Row("A")->Node());
+    }
+
+    void droppedOrderIsStored()
+    {
+        TForm f;
+        BuildTree(f);
+        TCustomksInspectorControl *g = f.grid;
+        g->SetDragMode(ksInspector::dmAutomatic);
+        const QPoint from = RowPoint(g, f.Row("C"), 0);
+        SendMouse(g->viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        SendMouse(g->viewport(), QEvent::MouseMove, from - QPoint(0, 10), Qt::LeftButton);
+        SendMouse(g->viewport(), QEvent::MouseMove, RowPoint(g, f.Row("A"), 0), Qt::LeftButton);
+        SendMouse(g->viewport(), QEvent::MouseButtonRelease, RowPoint(g, f.Row("A"), 0), Qt::NoButton);
+        QCOMPARE(TreeText(g), QStringLiteral("A(C) B(B1 B2(B21))"));
+
+        TForm copy;
+        BuildTree(copy);
+        QVERIFY(copy.grid->ApplyRowOrder(g->Data()));
+        QCOMPARE(TreeText(copy.grid), QStringLiteral("A(C) B(B1 B2(B21))"));
+        QVERIFY(copy.Row("A")->Node()->Expanded());
+    }
+
+    void manualDragModeSelects()
+    {
+        TForm f;
+        BuildTree(f);
+        TCustomksInspector *g = f.grid;
+        bool refused = false;
+        g->OnDragOver
+            = [&](QObject *, TksInspectorNode *, TksInspectorNode *, TksInspectorDropMode, bool &Accept) {
+                  Accept = false;
+                  refused = true;
+              };
+        const QPoint from = RowPoint(g, f.Row("A"), 0);
+        SendMouse(g->viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        SendMouse(g->viewport(), QEvent::MouseMove, RowPoint(g, f.Row("C"), 0), Qt::LeftButton);
+        QCOMPARE(g->State(), isSelecting);
+        QCOMPARE(f.Focused(), QStringLiteral("C"));
+        SendMouse(g->viewport(), QEvent::MouseButtonRelease, RowPoint(g, f.Row("C"), 0), Qt::NoButton);
+
+        // The hook refuses a drop the tree would allow.
+        g->SetDragMode(ksInspector::dmAutomatic);
+        SendMouse(g->viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        SendMouse(g->viewport(), QEvent::MouseMove, RowPoint(g, f.Row("C"), 0), Qt::LeftButton);
+        QCOMPARE(g->State(), isDragging);
+        QVERIFY(refused);
+        QCOMPARE(g->DropTarget().Mode, idmNone);
+        SendMouse(g->viewport(), QEvent::MouseButtonRelease, RowPoint(g, f.Row("C"), 0), Qt::NoButton);
+        QCOMPARE(TreeText(f.grid), QStringLiteral("A B(B1 B2(B21)) C"));
     }
 
     void editingCommitsAndCancels()

@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QFrame>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 // A grid with nested rows, two levels expanded, a category, and one row being edited.
-QImage InspectorScene(TksInspectorPaintStyle Style, bool FlatBorder)
+// With Drag, the Size row is being dragged to just before the Caption row instead.
+QImage InspectorScene(TksInspectorPaintStyle Style, bool FlatBorder, bool Drag = false)
 {
     QWidget form;
     form.resize(300, 250);
@@ -64,6 +66,24 @@ QImage InspectorScene(TksInspectorPaintStyle Style, bool FlatBorder)
     font->Node()->SetExpanded(true);
     layout->Node()->SetExpanded(true);
     grid->SetDividerPos(120);
+    if (Drag) {
+        form.show();
+        QApplication::processEvents();
+        grid->SetDragMode(ksInspector::dmAutomatic);
+        const auto send = [&](QEvent::Type type, QPoint pos) {
+            QMouseEvent e(type, pos, grid->viewport()->mapToGlobal(pos),
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &e);
+        };
+        const QRect from = grid->NodeRects(font->Node()->Items(1)).Caption;
+        const QRect to = grid->NodeRects(look->Node()->Items(0)).Caption;
+        send(QEvent::MouseButtonPress, from.center());
+        send(QEvent::MouseMove, from.center() + QPoint(0, -8));
+        send(QEvent::MouseMove, QPoint(from.center().x() + 14, to.top() + 2));
+        QImage picture = GrabWidget(&form);
+        grid->EndDrag(false);
+        return picture;
+    }
     grid->SetFocusedNode(font->Node()->Items(1));
     grid->ShowEditor();
     if (auto *editor = qobject_cast<TksInplaceTextEdit *>(grid->Editor()))
@@ -88,6 +108,12 @@ CORVANE_SCENE(inspectorFlat, "inspector-flat",
     "The inspector grid in the flat look, flat border: nested rows expanded, one being edited")
 {
     return InspectorScene(ipsFlat, true);
+}
+
+CORVANE_SCENE(inspectorDrag, "inspector-drag",
+    "The inspector grid while the Size row is dragged: its image under the pointer, the mark before Caption")
+{
+    return InspectorScene(ipsStandard, false, true);
 }
 
 CORVANE_SCENE(objectInspector, "object-inspector",
