@@ -296,8 +296,10 @@ TksMenuKeyResult MenuKeyDown(const TksMenuKeyState &S, int Key, Qt::KeyboardModi
             return {mkaClose, sel};
         return {S.ParentIsToolbar ? mkaForwardToParent : mkaNone, sel};
     case Qt::Key_Right:
-        // A sub item opens its menu itself (its control wants Right); otherwise the toolbar
-        // that opened this menu moves on to its neighbour.
+        // On a sub item Right opens its menu, wherever this menu came from; elsewhere the
+        // toolbar that opened this menu moves on to its neighbour.
+        if (sel >= 0 && sel < S.Entries.size() && S.Entries.at(sel).OpensMenu && S.Entries.at(sel).Enabled)
+            return {mkaEnter, sel};
         return {S.ParentIsToolbar ? mkaForwardToParent : mkaNone, sel};
     case Qt::Key_F10:
         return {S.UseF10ForMenu ? mkaLeaveMenuMode : mkaNone, sel};

@@ -123,6 +123,7 @@ struct TksMenuEntry
     bool Enabled = true;
     QChar Accelerator; // lower case; null when the caption has none
     bool Recent = true; // inside the recent subset (always true outside recent-items menus)
+    bool OpensMenu = false; // a sub item: Right opens its menu rather than leaving this one
 };
 
 enum TksMenuKeyAction {

@@ -397,6 +397,7 @@ TksMenuKeyState TksBarSubMenuControl::KeyState() const
         e.Selectable = !e.Recent || (c && c->CanSelect());
         e.Enabled = link->Item() && link->Item()->Enabled();
         e.Accelerator = CaptionAccelerator(link->Caption());
+        e.OpensMenu = dynamic_cast<TksBarSubItemControl *>(c) != nullptr;
         s.Entries.append(e);
     }
     s.Selected = int(all.indexOf(SelectedLink()));
@@ -424,10 +425,6 @@ bool TksBarSubMenuControl::MenuKey(int Key, Qt::KeyboardModifiers Modifiers)
     TksMenuSystem &system = TksMenuSystem::Instance();
     switch (r.Action) {
     case mkaNone:
-        if (Key == Qt::Key_Right && FSelected && dynamic_cast<TksBarSubItemControl *>(FSelected)) {
-            system.OpenSubMenu(FSelected, true);
-            return true;
-        }
         return false;
     case mkaSelect:
         SelectLink(target);

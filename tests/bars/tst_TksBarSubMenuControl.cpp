@@ -30,6 +30,16 @@ struct Form
         main->SetIsMainMenu(true);
         file = AddMenu(QStringLiteral("&File"), {"&New", "&Open", "&Save", "Save &As", "&Print", "E&xit"});
         edit = AddMenu(QStringLiteral("&Edit"), {"&Undo", "Cu&t", "&Copy"});
+        // A menu inside a menu, as the last entry of Edit.
+        more = new TksBarSubItem(form.get());
+        more->SetCaption(QStringLiteral("&More"));
+        edit->ItemLinks()->Add()->SetItem(more);
+        for (const char *caption : {"&One", "T&wo"}) {
+            auto *b = new TksBarButton(form.get());
+            b->SetCaption(QString::fromLatin1(caption));
+            b->OnClick = [this, b](QObject *) { Clicked.append(b->Caption()); };
+            more->ItemLinks()->Add()->SetItem(b);
+        }
         main->SetDockingStyle(dsTop);
         main->SetVisible(true);
         form->show();
@@ -69,15 +79,20 @@ struct Form
         QTest::mouseClick(Bar(), Qt::LeftButton, {}, r.center());
     }
     void Key(int Key, Qt::KeyboardModifiers Mods = {}) { QTest::keyClick(form.get(), Qt::Key(Key), Mods); }
-    // "File:2": File's menu open with its third link selected; "bar:Edit": only the main
-    // menu in menu mode with Edit selected; "none".
+    // "File:2": File's menu open with its third link selected; "Edit:3>More:0": Edit's menu
+    // with its fourth link selected and More's menu open from it, its first link selected;
+    // "bar:Edit": only the main menu in menu mode with Edit selected; "none".
     QString State() const
     {
         TksMenuSystem &s = TksMenuSystem::Instance();
-        if (TksBarSubMenuControl *m = s.InnermostMenu()) {
-            const QString name = StripCaption(m->SubItem() ? m->SubItem()->Caption() : QStringLiteral("?"));
-            TksBarItemLink *sel = m->SelectedLink();
-            return name + QLatin1Char(':') + QString::number(sel ? sel->Index() : -1);
+        if (s.RootMenu()) {
+            QStringList chain;
+            for (TksBarSubMenuControl *m = s.RootMenu(); m; m = m->ChildMenu()) {
+                TksBarItemLink *sel = m->SelectedLink();
+                chain.append(StripCaption(m->SubItem() ? m->SubItem()->Caption() : QStringLiteral("?"))
+                    + QLatin1Char(':') + QString::number(sel ? sel->Index() : -1));
+            }
+            return chain.join(QLatin1Char('>'));
         }
         if (s.MenuModeBar()) {
             TksBarItemControl *c = s.MenuModeBar()->SelectedItemControl();
@@ -98,7 +113,7 @@ struct Form
     TksBarManager *manager;
     TksBarPresentation *presentation;
     TksBar *main;
-    TksBarSubItem *file, *edit;
+    TksBarSubItem *file, *edit, *more;
     QStringList Clicked;
 };
 
@@ -146,6 +161,19 @@ private slots:
             << QList<int> {alt, Qt::Key_Down, Qt::Key_Right} << "Edit:0";
         QTest::newRow("left from the first menu wraps to the last")
             << QList<int> {alt, Qt::Key_Down, Qt::Key_Left} << "Edit:0";
+        const QList<int> toMore {alt, Qt::Key_E, Qt::Key_End};
+        QTest::newRow("right on a sub item opens its menu at the first link")
+            << toMore + QList<int> {Qt::Key_Right} << "Edit:3>More:0";
+        QTest::newRow("down moves in the inner menu")
+            << toMore + QList<int> {Qt::Key_Right, Qt::Key_Down} << "Edit:3>More:1";
+        QTest::newRow("left in the inner menu closes it back to its item")
+            << toMore + QList<int> {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left} << "Edit:3";
+        QTest::newRow("right on a plain item of the inner menu stays")
+            << toMore + QList<int> {Qt::Key_Right, Qt::Key_Right} << "Edit:3>More:0";
+        QTest::newRow("right on a plain item moves to the next menu")
+            << QList<int> {alt, Qt::Key_E, Qt::Key_Right} << "File:0";
+        QTest::newRow("escape in the inner menu closes only it")
+            << toMore + QList<int> {Qt::Key_Right, Qt::Key_Escape} << "Edit:3";
         QTest::newRow("escape returns to the main menu")
             << QList<int> {alt, Qt::Key_Down, Qt::Key_Escape} << "bar:File";
         QTest::newRow("escape twice leaves menu mode")

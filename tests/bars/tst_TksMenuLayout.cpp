@@ -351,6 +351,21 @@ private slots:
         s.ParentIsToolbar = true;
         QCOMPARE(MenuKeyDown(s, Qt::Key_Left, {}).Action, mkaForwardToParent);
         QCOMPARE(MenuKeyDown(s, Qt::Key_Right, {}).Action, mkaForwardToParent);
+        // Right on a sub item opens its menu, whether this menu hangs from a toolbar or from
+        // another menu; a disabled one leaves Right to the parent.
+        s.Entries[1].OpensMenu = true;
+        for (bool fromToolbar : {true, false}) {
+            s.ParentIsToolbar = fromToolbar;
+            s.ParentIsSubMenu = !fromToolbar;
+            const TksMenuKeyResult r = MenuKeyDown(s, Qt::Key_Right, {});
+            QCOMPARE(r.Action, mkaEnter);
+            QCOMPARE(r.Selected, 1);
+        }
+        s.Entries[1].Enabled = false;
+        QCOMPARE(MenuKeyDown(s, Qt::Key_Right, {}).Action, mkaNone);
+        s.ParentIsToolbar = true;
+        s.ParentIsSubMenu = false;
+        QCOMPARE(MenuKeyDown(s, Qt::Key_Right, {}).Action, mkaForwardToParent);
         s.UseF10ForMenu = false;
         QCOMPARE(MenuKeyDown(s, Qt::Key_F10, {}).Action, mkaNone);
     }

@@ -1,6 +1,7 @@
 // A user changes the look through View > Style and the page through Go, with the pointer
-// and with the keyboard, on the real window system; and drops a string combo's list on a
-// toolbar and in a menu and picks an entry with the pointer.
+// and with the keyboard, on the real window system; walks into a submenu with the arrow
+// keys; and drops a string combo's list on a toolbar and in a menu and picks an entry with
+// the pointer.
 
 #include "bars/ksBar.h"
 #include "bars/ksBarDock.h"
@@ -148,6 +149,54 @@ private slots:
         e2e::Key(Qt::Key_Home);
         e2e::Key(Qt::Key_Return);
         QTRY_COMPARE(ShownFrameID(), frames->Items(0)->FrameID);
+    }
+
+    // Alt+V, Down to Toolbars, Right: the Toolbars menu opens beside its item with its first
+    // entry highlighted, rather than the main menu moving on to Go; Left closes it again and
+    // Right on a plain entry moves on along the main menu.
+    void rightOpensTheSubmenuOfTheHighlightedItem()
+    {
+        e2e::TDemo demo;
+        QVERIFY(demo.IsReady());
+        auto *view = qobject_cast<TCustomksBarSubItem *>(demo.Form()->FindItem("biView"));
+        auto *toolbars = qobject_cast<TCustomksBarSubItem *>(demo.Form()->FindItem("biToolbars"));
+        QVERIFY(view && toolbars);
+        e2e::Key(Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(MenuOf(view) && MenuOf(view)->isVisible());
+        e2e::Key(Qt::Key_Down);
+        QTRY_VERIFY(MenuOf(view)->SelectedLink());
+        QCOMPARE(MenuOf(view)->SelectedLink()->Item(), toolbars);
+
+        e2e::Key(Qt::Key_Right);
+        QTRY_VERIFY(MenuOf(toolbars) && MenuOf(toolbars)->isVisible());
+        TksBarSubMenuControl *inner = MenuOf(toolbars);
+        QVERIFY(MenuOf(view));
+        QCOMPARE(TksMenuSystem::Instance().InnermostMenu(), inner);
+        QVERIFY(inner->SelectedLink());
+        QCOMPARE(inner->SelectedLink(), inner->ItemLinks()->ShownLinks().value(0));
+        QVERIFY(inner->geometry().left() >= MenuOf(view)->geometry().right() - 4);
+
+        e2e::Key(Qt::Key_Left);
+        QTRY_VERIFY(!MenuOf(toolbars));
+        QVERIFY(MenuOf(view) && MenuOf(view)->isVisible());
+        QCOMPARE(MenuOf(view)->SelectedLink()->Item(), toolbars);
+
+        // In File, on its first, plain entry, Right leaves for the next menu of the bar.
+        e2e::Key(Qt::Key_Escape);
+        e2e::Key(Qt::Key_Escape);
+        QTRY_VERIFY(!TksMenuSystem::Instance().RootMenu());
+        auto *file = qobject_cast<TCustomksBarSubItem *>(demo.Form()->FindItem("biFile"));
+        QVERIFY(file);
+        e2e::Key(Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(MenuOf(file) && MenuOf(file)->SelectedLink());
+        QVERIFY(!qobject_cast<TCustomksBarSubItem *>(MenuOf(file)->SelectedLink()->Item()));
+        e2e::Key(Qt::Key_Right);
+        QTRY_VERIFY(!MenuOf(file));
+        QTRY_VERIFY(TksMenuSystem::Instance().RootMenu());
+        QVERIFY(TksMenuSystem::Instance().RootMenu()->SubItem() != file);
+        e2e::Key(Qt::Key_Escape);
+        e2e::Key(Qt::Key_Escape);
+        QTRY_VERIFY(!TksMenuSystem::Instance().RootMenu());
     }
 
     void stringComboListPicksWithThePointer()
