@@ -2374,9 +2374,27 @@ QObject *TCustomksInspectorControl::RowOwner() const
     return parent() ? parent() : const_cast<TCustomksInspectorControl *>(this);
 }
 
+size_t qHash(const TksNameKey &Key, size_t Seed) noexcept
+{
+    // Folded as QString::compare folds, so that equal keys hash alike; names are identifiers,
+    // nearly always ASCII.
+    size_t h = Seed ^ 0x9e3779b97f4a7c15ULL;
+    for (const QChar c : Key.Name) {
+        char16_t u = c.unicode();
+        if (u < 128) {
+            if (u >= 'A' && u <= 'Z')
+                u = char16_t(u + ('a' - 'A'));
+        } else {
+            u = c.toCaseFolded().unicode();
+        }
+        h = (h ^ u) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
 bool TCustomksInspectorControl::NameTaken(const QString &Name, const QObject *Except) const
 {
-    const QString key = Name.toLower();
+    const TksNameKey key {Name};
     if (TksInspectorRow *row = FRowNames.value(key))
         return row != Except;
     // The owner's other components, indexed again only when the owner's children changed.
@@ -2387,7 +2405,7 @@ bool TCustomksInspectorControl::NameTaken(const QString &Name, const QObject *Ex
             auto *row = qobject_cast<const TksInspectorRow *>(o);
             if ((row && row->FInspector == this) || o->objectName().isEmpty())
                 continue;
-            FOtherNames.insert(o->objectName().toLower(), o);
+            FOtherNames.insert(TksNameKey {o->objectName()}, o);
         }
         FOtherNamesCount = owner->children().size();
     }
@@ -2431,16 +2449,17 @@ TksInspectorRow *TCustomksInspectorControl::AddRow(const QMetaObject *RowClass)
         delete created;
         throw EInvalidOperation(QStringLiteral("%1 cannot be created").arg(QLatin1String(cls->className())));
     }
-    const QString base = objectName() + QStringLiteral("Row");
+    // The first free name of the control's name, "Row" and a number. NameTaken sees the rows
+    // and the owner's other children, so the name is set without the owner's own search
+    // (a walk over every component it owns, for each row).
+    QString base = objectName() + QStringLiteral("Row");
+    if (!TComponent::IsValidIdent(base))
+        base = QStringLiteral("Row");
     for (int n = RowCount() + 1;; ++n) {
-        const QString name = base + QString::number(n);
-        if (NameTaken(name, row))
-            continue;
-        try {
-            row->SetName(name);
+        QString name = base + QString::number(n);
+        if (!NameTaken(name, row)) {
+            row->setObjectName(std::move(name));
             break;
-        } catch (const EComponentError &) {
-            continue;
         }
     }
     row->SetInspector(this);
@@ -2449,7 +2468,7 @@ TksInspectorRow *TCustomksInspectorControl::AddRow(const QMetaObject *RowClass)
 
 TksInspectorRow *TCustomksInspectorControl::RowByName(const QString &Name) const
 {
-    TksInspectorRow *row = FRowNames.value(Name.toLower());
+    TksInspectorRow *row = FRowNames.value(TksNameKey {Name});
     if (row && row->Name().compare(Name, Qt::CaseInsensitive) == 0)
         return row;
     for (TksInspectorRow *r : FRows)
@@ -2473,7 +2492,7 @@ void TCustomksInspectorControl::RowJoined(TksInspectorRow *Row)
 {
     FRows.append(Row);
     if (!Row->Name().isEmpty())
-        FRowNames.insert(Row->Name().toLower(), Row);
+        FRowNames.insert(TksNameKey {Row->Name()}, Row);
     auto *node = new TksInspectorRowNode(this, Row);
     Row->FNode = node;
     AddNode(node);
@@ -2484,7 +2503,7 @@ void TCustomksInspectorControl::RowJoined(TksInspectorRow *Row)
 void TCustomksInspectorControl::RowLeaving(TksInspectorRow *Row)
 {
     FRows.removeOne(Row);
-    const QString key = Row->Name().toLower();
+    const TksNameKey key {Row->Name()};
     if (FRowNames.value(key) == Row)
         FRowNames.remove(key);
     TksInspectorRowNode *node = Row->FNode;
@@ -2517,11 +2536,11 @@ void TCustomksInspectorControl::NodeRemoving(TksInspectorNode *Node)
 
 void TCustomksInspectorControl::RowRenamed(TksInspectorRow *Row, const QString &OldName)
 {
-    const QString old = OldName.toLower();
+    const TksNameKey old {OldName};
     if (FRowNames.value(old) == Row)
         FRowNames.remove(old);
     if (!Row->Name().isEmpty())
-        FRowNames.insert(Row->Name().toLower(), Row);
+        FRowNames.insert(TksNameKey {Row->Name()}, Row);
 }
 
 void TCustomksInspectorControl::RowChanged(TksInspectorRow *Row)

@@ -583,7 +583,8 @@ protected:
 
 private:
     friend class TCustomksInspectorControl;
-    QPointer<TCustomksInspectorControl> FInspector;
+    // Cleared by the control when it goes, before its rows (which the form owns) do.
+    TCustomksInspectorControl *FInspector = nullptr;
     TksInspectorRowNode *FNode = nullptr;
     TAlignment FAlignment = taLeftJustify;
     QString FCaption;
@@ -681,6 +682,18 @@ public:
 // [SECTION] Control
 
 CORVANE_DECLARE_EXCEPTION(EFailureLoadOrderRows, Exception)
+
+// A component name as a hash key that ignores case without making a lowered copy: the key
+// shares the name's text, which matters with ten thousand rows.
+struct TksNameKey
+{
+    QString Name;
+};
+inline bool operator==(const TksNameKey &A, const TksNameKey &B)
+{
+    return A.Name.compare(B.Name, Qt::CaseInsensitive) == 0;
+}
+size_t qHash(const TksNameKey &Key, size_t Seed = 0) noexcept;
 
 // The stored row order as values: each tree a name and its child trees, and the expanded
 // rows. ReadInspectorRowOrder reads what it can of damaged data and never allocates more
@@ -793,9 +806,9 @@ private:
     bool NameTaken(const QString &Name, const QObject *Except) const;
 
     QList<TksInspectorRow *> FRows;
-    // Rows by lower-case name, for naming new rows and finding rows by name at once.
-    QHash<QString, TksInspectorRow *> FRowNames;
-    mutable QHash<QString, const QObject *> FOtherNames;
+    // Rows by name ignoring case, for naming new rows and finding rows by name at once.
+    QHash<TksNameKey, TksInspectorRow *> FRowNames;
+    mutable QHash<TksNameKey, const QObject *> FOtherNames;
     mutable qsizetype FOtherNamesCount = -1;
     QHash<const QMetaObject *, TksInplaceEdit *> FEditors;
     const QMetaObject *FRowClass;

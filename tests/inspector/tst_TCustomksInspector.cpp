@@ -701,6 +701,12 @@ private slots:
         QCOMPARE(f.grid->AddRow()->Name(), QStringLiteral("PropsRow5"));
         QCOMPARE(f.grid->RowByName(QStringLiteral("propsrow4")), r1);
         QCOMPARE(f.grid->RowByName(QStringLiteral("PropsRow1")), nullptr);
+
+        // A control whose name cannot begin an identifier still names its rows.
+        TForm g;
+        g.grid->setObjectName(QStringLiteral("my grid"));
+        QCOMPARE(g.grid->AddRow()->Name(), QStringLiteral("Row1"));
+        QCOMPARE(g.grid->RowByName(QStringLiteral("ROW1")), g.grid->Rows(0));
     }
 
     void assignRowsCopiesTreeAndValues()
