@@ -145,6 +145,7 @@ TksDBGrid::TksDBGrid(QWidget *AParent)
     , FModel(new TksDBGridModel(this))
     , FDragScrollTimer(new QTimer(this))
 {
+    InstallDBGridAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
@@ -1156,6 +1157,7 @@ void TksDBGrid::FocusChanged(int OldRow)
     Q_UNUSED(OldRow);
     MakeRowVisible(FFocusedRow);
     viewport()->update();
+    NotifyDBGridCellFocus(this);
     Fire(OnChangeNodeEx, static_cast<QObject *>(this));
 }
 
@@ -1218,6 +1220,7 @@ void TksDBGrid::SetFocusedColumnIndex(int Index)
             h->setValue(right - visible);
     }
     viewport()->update();
+    NotifyDBGridCellFocus(this);
 }
 
 void TksDBGrid::SetFocusedColumn(TksDBGridColumn *Value)

@@ -459,3 +459,9 @@ private:
 
 // Registers the grid with the form reader.
 void RegisterDBGrid();
+
+// Presents data grids to screen readers as tables of the cells shown; a second call does
+// nothing.
+void InstallDBGridAccessibility();
+// Tells the accessibility clients which cell has the focus now.
+void NotifyDBGridCellFocus(TksDBGrid *Grid);

@@ -1,5 +1,6 @@
 #include "inspector/ksInspct.h"
 
+#include "platform/Accessible.h"
 #include "platform/Application.h"
 #include "platform/FormReader.h"
 
@@ -267,6 +268,7 @@ TCustomksInspector::TCustomksInspector(QWidget *AParent)
     FProportionWidth = 150;
     connect(qApp, &QApplication::focusChanged, this, &TCustomksInspector::FocusChangedApp);
     Relayout();
+    InstallInspectorAccessibility();
 }
 
 TCustomksInspector::~TCustomksInspector()
@@ -457,6 +459,7 @@ void TCustomksInspector::TreeChanged()
     UpdateScrollBar();
     PlaceEditor();
     viewport()->update();
+    NotifyAccessibleStructure(this);
 }
 
 void TCustomksInspector::NodeExpandedChanged(TksInspectorNode *Node)
@@ -482,6 +485,9 @@ void TCustomksInspector::NodeExpandedChanged(TksInspectorNode *Node)
     UpdateScrollBar();
     PlaceEditor();
     viewport()->update();
+    NotifyAccessibleStructure(this);
+    if (FFocusedNode == Node)
+        NotifyAccessiblePartFocus(this, Node);
 }
 
 void TCustomksInspector::BeginUpdate()
@@ -659,6 +665,8 @@ void TCustomksInspector::SetFocusedNode(TksInspectorNode *Value)
     RepaintNode(old);
     RepaintNode(Value);
     HideEditor();
+    if (Value)
+        NotifyAccessiblePartFocus(this, Value);
     if (OnChangeNode)
         OnChangeNode(this, old, Value);
 }

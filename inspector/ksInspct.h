@@ -364,6 +364,13 @@ public:
     // A dragged row was dropped and moved.
     std::function<void(QObject *Sender, TksInspectorNode *Node)> OnNodeDropped;
 
+    // What a row shows: its caption and its value text (empty for a category).
+    QString CaptionOfNode(const TksInspectorNode *Node) const { return Node ? NodeCaption(Node) : QString(); }
+    QString ValueOfNode(const TksInspectorNode *Node) const
+    {
+        return Node && !NodeIsCategory(Node) ? NodeValueText(Node) : QString();
+    }
+
     // Handles a key as the grid does (also for keys the editor passes on); true when used.
     bool HandleKey(int Key, Qt::KeyboardModifiers Modifiers);
 
@@ -827,6 +834,10 @@ public:
         : TCustomksInspectorControl(AParent)
     { }
 };
+
+// Presents inspector grids to screen readers as trees of their listed rows; a second call
+// does nothing.
+void InstallInspectorAccessibility();
 
 // Makes the grid's classes creatable from form definitions; a second call does nothing.
 void RegisterInspectorClasses();

@@ -6,9 +6,11 @@
 #include "GridFixture.h"
 #include "editors/ksTextEdits.h"
 #include "grid/ksDBGrid.h"
+#include "platform/Accessible.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,6 +100,46 @@ private:
     };
 
 private slots:
+    void accessibleTable()
+    {
+        Fixture f;
+        f.Show();
+        QList<std::pair<QAccessible::Event, int>> events;
+        SetAccessibleEventSink([&](QAccessibleEvent *e) {
+            if (e->object() == f.grid)
+                events.append({e->type(), e->child()});
+        });
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f.grid);
+        QVERIFY(table);
+        QCOMPARE(table->role(), QAccessible::Table);
+        // Cells row by row: six columns to a row.
+        QAccessibleInterface *bobCity = table->child(6 + 1);
+        QCOMPARE(bobCity->role(), QAccessible::Cell);
+        QCOMPARE(bobCity->text(QAccessible::Name), QStringLiteral("City"));
+        QCOMPARE(bobCity->text(QAccessible::Value), QStringLiteral("New York"));
+        QCOMPARE(table->child(6 + 5)->text(QAccessible::Value), f.grid->CellText(1, f.amount));
+        QCOMPARE(bobCity->rect().topLeft(), f.grid->mapToGlobal(f.grid->CellRect(1, f.city).topLeft()));
+        QCOMPARE(table->indexOfChild(bobCity), 7);
+        QVERIFY(!bobCity->state().focused);
+
+        // Pressing a cell focuses it; the focus event names it.
+        events.clear();
+        bobCity->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.grid->FocusedRow(), 1);
+        QCOMPARE(f.grid->FocusedColumn(), f.city);
+        QVERIFY(bobCity->state().focused && bobCity->state().selected);
+        QVERIFY(!table->child(6)->state().focused && table->child(6)->state().selected);
+        QVERIFY(events.contains({QAccessible::Focus, 7}));
+
+        // Moving by keyboard tells the readers too.
+        events.clear();
+        QTest::keyClick(f.grid, Qt::Key_Down);
+        QCOMPARE(f.grid->FocusedRow(), 2);
+        QVERIFY(events.contains({QAccessible::Focus, 6 * 2 + 1}));
+        QVERIFY(table->child(6 * 2 + 1)->state().focused);
+        SetAccessibleEventSink({});
+    }
+
     void showsRecordsInDatasetOrder()
     {
         Fixture f;

@@ -2,8 +2,10 @@
 // divider, keyboard and mouse navigation, in-place editing, and the rows' control.
 
 #include "inspector/ksInspct.h"
+#include "platform/Accessible.h"
 #include "platform/Application.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
@@ -595,6 +597,55 @@ private slots:
         QCOMPARE(g->DropTarget().Mode, idmNone);
         SendMouse(g->viewport(), QEvent::MouseButtonRelease, RowPoint(g, f.Row("C"), 0), Qt::NoButton);
         QCOMPARE(TreeText(f.grid), QStringLiteral("A B(B1 B2(B21)) C"));
+    }
+
+    void accessibleTree()
+    {
+        TForm f;
+        BuildTree(f);
+        static_cast<TksInspectorTextRow *>(f.Row("B1"))->SetText(QStringLiteral("b one"));
+        QList<std::pair<QAccessible::Event, int>> events;
+        SetAccessibleEventSink([&](QAccessibleEvent *e) {
+            if (e->object() == f.grid)
+                events.append({e->type(), e->child()});
+        });
+        QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(f.grid);
+        QVERIFY(tree);
+        QCOMPARE(tree->role(), QAccessible::Tree);
+        // The listed rows first, in order; the grid's own child widgets after them.
+        QVERIFY(tree->childCount() >= 3);
+        QAccessibleInterface *b = tree->child(1);
+        QCOMPARE(b->role(), QAccessible::TreeItem);
+        QCOMPARE(b->text(QAccessible::Name), QStringLiteral("B"));
+        QVERIFY(b->state().expandable && b->state().collapsed && !b->state().expanded);
+        QCOMPARE(b->rect().topLeft(),
+            f.grid->viewport()->mapToGlobal(f.grid->NodeRects(f.Row("B")->Node()).Row.topLeft()));
+        QCOMPARE(tree->childAt(b->rect().center().x(), b->rect().center().y()), b);
+
+        // Expanding lists B's children after it, and tells the readers.
+        b->actionInterface()->doAction(QStringLiteral("expand"));
+        QVERIFY(f.Row("B")->Node()->Expanded());
+        QVERIFY(b->state().expanded);
+        QVERIFY(events.contains({QAccessible::ObjectReorder, -1}));
+        QAccessibleInterface *b1 = tree->child(2);
+        QCOMPARE(b1->text(QAccessible::Name), QStringLiteral("B1"));
+        QCOMPARE(b1->text(QAccessible::Value), QStringLiteral("b one"));
+        QVERIFY(!b1->state().expandable);
+        QVERIFY(!b1->actionInterface()->actionNames().contains(QStringLiteral("collapse")));
+
+        // Pressing a row focuses it, and the focus event names its index.
+        f.grid->setFocus();
+        events.clear();
+        b1->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.Focused(), QStringLiteral("B1"));
+        QVERIFY(b1->state().focused && b1->state().selected);
+        QVERIFY(!b->state().selected);
+        QVERIFY(events.contains({QAccessible::Focus, 2}));
+
+        // A row gone takes its item with it.
+        delete f.Row("B1");
+        QVERIFY(!b1->isValid() || tree->indexOfChild(b1) < 0);
+        SetAccessibleEventSink({});
     }
 
     void editingCommitsAndCancels()
