@@ -797,7 +797,11 @@ void TksBarSubMenuControl::mousePressEvent(QMouseEvent *Event)
             TksMenuSystem::Instance().OpenSubMenu(at, false);
         return;
     }
-    FPressedControl = at;
+    // A press on a drop-down button's arrow drops its menu: the release that follows over
+    // the same entry is no click of the button.
+    auto *button = dynamic_cast<TksBarButtonControl *>(at);
+    const bool onArrow = button && button->IsDropDown() && button->DropDownRect().contains(pos);
+    FPressedControl = onArrow ? nullptr : at;
     at->MouseDown(pos);
 }
 
@@ -1077,7 +1081,22 @@ void TksMenuSystem::CloseAll()
 
 void TksMenuSystem::MenuShown(TksBarSubMenuControl *Menu)
 {
-    // A popup menu is the root of its own chain.
+    // The menu of a drop-down button inside an open menu hangs from that menu like a
+    // submenu, so that a choice in it or the closing of the chain closes it too, and Left
+    // returns to the button.
+    TksBarSubMenuControl *inner = InnermostMenu();
+    TksBarItemControl *selected = inner ? inner->SelectedItemControl() : nullptr;
+    TksBarItemLinks *links = Menu->ItemLinks();
+    if (inner && inner != Menu && selected && links && links->DropDownOwner
+        && selected->Item() == links->DropDownOwner) {
+        if (inner->FChild)
+            CloseMenu(inner->FChild);
+        Menu->FParentControl = inner;
+        Menu->FOpener = selected;
+        inner->FChild = Menu;
+        return;
+    }
+    // Any other popup menu is the root of its own chain.
     if (!FRoot && !FBar) {
         FMenusExpanded = Menu->BarManager() && Menu->BarManager()->IsCustomizing();
         FRoot = Menu;

@@ -283,10 +283,12 @@ void TfrmIE::Address(int)
     if (!address)
         return;
     // Marked before navigating, since a browser may report the navigation from inside
-    // Navigate; while the page itself writes the combo nothing is typed.
-    if (FEnterDown && !FNavigating)
+    // Navigate; while the page itself writes the combo nothing is typed. A blank address
+    // starts no navigation, so nothing would clear the mark before the next, untyped one.
+    const QString text = address->Text();
+    if (FEnterDown && !FNavigating && !text.trimmed().isEmpty())
         FTyped = true;
-    Navigate(address->Text());
+    Navigate(text);
 }
 
 void TfrmIE::Link(int Operation)

@@ -1,7 +1,10 @@
 // Scenes of the browser example: the main window on the browser page with the shipped home
-// page loaded, and the Back button's history list dropped down after a few pages.
+// page loaded, the Back button's history list dropped down after a few pages, and the
+// address combo's list dropped down.
 
 #include "bars/ksBar.h"
+#include "bars/ksBarDropDownList.h"
+#include "bars/ksBarItemControls.h"
 #include "bars/ksBarItems.h"
 #include "bars/ksBarLinks.h"
 #include "bars/ksBarPopupMenu.h"
@@ -138,5 +141,36 @@ CORVANE_SCENE(browserHistory, "browser-history",
         p.drawImage(menu->geometry().topLeft() - s.Form->geometry().topLeft(), GrabWidget(menu));
     }
     popup->CloseUp();
+    return image;
+}
+
+CORVANE_SCENE(browserAddressList, "browser-address-list",
+    "The browser page with the address combo's list dropped down: the main window draws each row, a "
+    "picture 3 pixels in and the address 7 pixels after it, the chosen row highlighted")
+{
+    TBrowserScene s;
+    if (!s.Page)
+        return {};
+    // Typed addresses go to the top of the combo's list, above its two start addresses.
+    auto *combo = qobject_cast<TksBarCombo *>(s.Form->FindItem("biIEAddress"));
+    TksBar *bar = s.Form->ksBarManager->BarByName(QStringLiteral("Address"));
+    if (!combo || !bar || !s.Visit(TfrmIE::HomeAddress()))
+        return {};
+    combo->SetItems(
+        QStringList {TfrmIE::LinkAddress(koIEForum), TfrmIE::LinkAddress(koIEProducts)} + combo->Items());
+    SettleFrames();
+    TCustomksBarComboControl *control = nullptr;
+    for (TksBarItemLink *link : bar->ItemLinks()->ShownLinks())
+        if (link->Item() == combo)
+            control = dynamic_cast<TCustomksBarComboControl *>(link->Control());
+    if (!control || !control->DropDown())
+        return {};
+    TksBarDropDownListBox *list = combo->ListBox();
+    // The pointer rests on the second row.
+    list->SetItemIndex(1);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QImage image = ComposeWindows(s.Form.get(), {list});
+    control->CloseUp();
     return image;
 }
