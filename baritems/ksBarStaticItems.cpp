@@ -592,11 +592,23 @@ QPixmap TksBarLargeButtonControl::Image(bool Hot) const
 QSize TksBarLargeButtonControl::TextSize() const
 {
     TksBarLargeButton *item = LargeButton();
-    if (!item || !item->ShowCaption() || !FParent || GetCaption().isEmpty())
+    if (!item || !item->ShowCaption() || !FParent)
         return {};
-    const QFontMetrics fm(FParent->BarFont());
-    return {
-        fm.horizontalAdvance(StripAccelerator(GetCaption())), fm.boundingRect(QStringLiteral("Qq")).height()};
+    const QString caption = GetCaption();
+    if (caption.isEmpty())
+        return {};
+    // A dock's arrangement asks for the size several times per button; measuring shapes the
+    // caption each time. The size holds until the caption or the bar's font changes.
+    const QFont font = FParent->BarFont();
+    if (FTextSizeValid && caption == FTextSizeCaption && font == FTextSizeFont)
+        return FTextSize;
+    const QFontMetrics fm(font);
+    FTextSize
+        = {fm.horizontalAdvance(StripAccelerator(caption)), fm.boundingRect(QStringLiteral("Qq")).height()};
+    FTextSizeCaption = caption;
+    FTextSizeFont = font;
+    FTextSizeValid = true;
+    return FTextSize;
 }
 
 QSize TksBarLargeButtonControl::NaturalSize() const

@@ -11,9 +11,11 @@
 #include "bars/ksBarItems.h"
 #include "platform/Alignment.h"
 
+#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 namespace ksBarExtLayout {
 
@@ -263,4 +265,10 @@ public:
 private:
     QSize NaturalSize() const;
     QSize TextSize() const;
+
+    // TextSize of the caption and font it was measured for.
+    mutable QString FTextSizeCaption;
+    mutable QFont FTextSizeFont;
+    mutable QSize FTextSize;
+    mutable bool FTextSizeValid = false;
 };

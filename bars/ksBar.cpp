@@ -2288,14 +2288,15 @@ void TksBarManager::SetCustomizing(bool Value)
 
 QWidget *TksBarManager::CreateDesignTimeCopy()
 {
-    if (FDesignTimeDefinition.isEmpty() || !DesignTimeBuilder())
+    const QString definition = DesignTimeDefinition();
+    if (definition.isEmpty() || !DesignTimeBuilder())
         return nullptr;
     const bool saved = GlobalBuildingCopy();
     GlobalBuildingCopy() = true;
     FBuildingCopy = true;
     QWidget *copy = nullptr;
     try {
-        copy = DesignTimeBuilder()(FDesignTimeDefinition, Name());
+        copy = DesignTimeBuilder()(definition, Name());
     } catch (...) {
         GlobalBuildingCopy() = saved;
         FBuildingCopy = false;
@@ -2346,19 +2347,37 @@ void TksBarManager::ReadForm(TksBarManager *Manager, const QByteArray &Definitio
     if (!Manager)
         return;
     TFormReader::Read(Manager, Definition);
-    // Kept as the definition of a form holding the manager and its items, which is what the
-    // design-time copy is rebuilt from.
-    const QJsonObject root = QJsonDocument::fromJson(Definition).object();
+    // Kept as it stands; the form definition the design-time copy is rebuilt from is made
+    // from it on the first reset (most runs never reset, and making it costs a parse).
+    Manager->FDesignTimeDefinition.clear();
+    Manager->FManagerDefinition = Definition;
+    Manager->FManagerDefinitionName = Manager->Name();
+}
+
+void TksBarManager::SetDesignTimeDefinition(const QString &Definition)
+{
+    FDesignTimeDefinition = Definition;
+    FManagerDefinition.clear();
+}
+
+QString TksBarManager::DesignTimeDefinition() const
+{
+    if (FManagerDefinition.isEmpty())
+        return FDesignTimeDefinition;
+    // A form holding the manager and its items.
+    const QJsonObject root = QJsonDocument::fromJson(FManagerDefinition).object();
     QJsonObject manager;
     manager.insert(QStringLiteral("class"), QString::fromLatin1(TksBarManager::staticMetaObject.className()));
-    manager.insert(QStringLiteral("name"), Manager->Name());
+    manager.insert(QStringLiteral("name"), FManagerDefinitionName);
     manager.insert(QStringLiteral("properties"), root.value(QStringLiteral("properties")));
     QJsonArray children {manager};
     for (const QJsonValue &child : root.value(QStringLiteral("children")).toArray())
         children.append(child);
     QJsonObject form;
     form.insert(QStringLiteral("children"), children);
-    Manager->SetDesignTimeDefinition(QString::fromUtf8(QJsonDocument(form).toJson(QJsonDocument::Compact)));
+    FDesignTimeDefinition = QString::fromUtf8(QJsonDocument(form).toJson(QJsonDocument::Compact));
+    FManagerDefinition.clear();
+    return FDesignTimeDefinition;
 }
 
 void TksBarManager::ResetUsageDataWithConfirmation()

@@ -716,8 +716,8 @@ public:
     // [SECTION] Toolbar list, resets
     void FillToolbarsList(TksBarItemLinks *Links);
     // The design-time definition the resets rebuild a copy from (a form definition text).
-    void SetDesignTimeDefinition(const QString &Definition) { FDesignTimeDefinition = Definition; }
-    QString DesignTimeDefinition() const { return FDesignTimeDefinition; }
+    void SetDesignTimeDefinition(const QString &Definition);
+    QString DesignTimeDefinition() const;
     using TDesignTimeBuilder
         = std::function<QWidget *(const QString &Definition, const QString &ManagerName)>;
     // Builds a form from a definition; set by the form reader. Raises on a definition that
@@ -888,7 +888,11 @@ private:
     QPointer<QWidget> FCustomizingForm;
     int FInitialUseCount = 20;
     bool FInFontChange = false;
-    QString FDesignTimeDefinition;
+    mutable QString FDesignTimeDefinition;
+    // A definition whose root is the manager (ReadForm(manager, ...)) and the manager's name
+    // then: turned into the form definition above only when a reset first needs it.
+    mutable QByteArray FManagerDefinition;
+    QString FManagerDefinitionName;
     bool FBuildingCopy = false;
     int FReadCount = 0;
     // Owner form integration.

@@ -393,11 +393,31 @@ void TksBarPresentation::UpdateDock(TksDockControl *Dock)
     if (!Dock || !FManager || FManager->IsDestroying() || FManager->LockUpdate()
         || FManager->IsRebuildingDockedBars())
         return;
+    if (FArrangeBatch > 0) {
+        if (!FPendingDocks.contains(Dock))
+            FPendingDocks.append(Dock);
+        return;
+    }
     QWidget *form = FManager->OwnerForm();
     if (!form)
         return;
     ArrangeRows(Dock);
     ResizeToRows(Dock);
+}
+
+void TksBarPresentation::BeginArrangeBatch()
+{
+    ++FArrangeBatch;
+}
+
+void TksBarPresentation::EndArrangeBatch()
+{
+    if (FArrangeBatch <= 0 || --FArrangeBatch > 0)
+        return;
+    const QList<QPointer<TksDockControl>> docks = std::exchange(FPendingDocks, {});
+    for (const QPointer<TksDockControl> &dock : docks)
+        if (dock)
+            UpdateDock(dock);
 }
 
 void TksBarPresentation::ArrangeRows(TksDockControl *Dock)

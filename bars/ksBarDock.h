@@ -71,6 +71,12 @@ public:
     void MoveBarControl(TksDockControl *Dock, TksBarControl *Control, const QPoint &ScreenPos);
     void UpdateDock(TksDockControl *Dock);
     void ArrangeRows(TksDockControl *Dock);
+    // Between Begin and End (nested) a dock asked to re-arrange is only noted; the outermost
+    // End arranges each noted dock once. Showing a page hides and shows several bars and
+    // unlocks the manager a few times, each of which would arrange every dock again.
+    void BeginArrangeBatch();
+    void EndArrangeBatch();
+    bool InArrangeBatch() const { return FArrangeBatch > 0; }
     void ResizeToRows(TksDockControl *Dock);
     // Docks inside a layout-less parent are placed along its edges.
     void AlignDocks(QWidget *Parent);
@@ -136,4 +142,29 @@ private:
     QPointer<QWidget> FGrabber;
     QPointer<QWidget> FCustomizingForm;
     bool FAligning = false;
+    int FArrangeBatch = 0;
+    QList<QPointer<TksDockControl>> FPendingDocks;
+};
+
+// Holds a manager's dock arrangement for a scope (see BeginArrangeBatch); does nothing for a
+// manager without the presentation.
+class TksDockArrangeBatch
+{
+public:
+    explicit TksDockArrangeBatch(const TksBarManager *Manager)
+        : FPresentation(TksBarPresentation::Of(Manager))
+    {
+        if (FPresentation)
+            FPresentation->BeginArrangeBatch();
+    }
+    ~TksDockArrangeBatch()
+    {
+        if (FPresentation)
+            FPresentation->EndArrangeBatch();
+    }
+    TksDockArrangeBatch(const TksDockArrangeBatch &) = delete;
+    TksDockArrangeBatch &operator=(const TksDockArrangeBatch &) = delete;
+
+private:
+    QPointer<TksBarPresentation> FPresentation;
 };

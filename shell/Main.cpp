@@ -192,6 +192,9 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     // and hints.
     TksBarPresentation::Install(ksBarManager);
     PlaceFormDocks();
+    // Building the palette, the style and the first bars show and hide many bars: the docks
+    // arrange once, at the end.
+    TksDockArrangeBatch arrangeOnce(ksBarManager);
     FormCreate();
 }
 
@@ -220,11 +223,14 @@ QImage ArtBackground()
         QColor Color;
     } washes[] = {{{0, 0}, QColor(250, 214, 165)}, {{420, 594}, QColor(182, 215, 232)},
         {{420, 60}, QColor(214, 232, 190)}};
+    const qreal radius = 300;
     for (const auto &wash : washes) {
-        QRadialGradient gradient(wash.Centre, 300);
+        QRadialGradient gradient(wash.Centre, radius);
         gradient.setColorAt(0, wash.Color);
         gradient.setColorAt(1, QColor(255, 255, 255, 0));
-        p.fillRect(image.rect(), gradient);
+        // Past its radius a wash is transparent: only the square around its circle changes.
+        const QRectF reach(wash.Centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+        p.fillRect(reach.toAlignedRect() & image.rect(), gradient);
     }
     return image;
 }
@@ -494,6 +500,8 @@ void TfrmMain::SelectFrame(int FrameID)
         const bool updates = updatesEnabled();
         setUpdatesEnabled(false);
         try {
+            // The old page's bars hide and the new page's show: one arrangement per dock.
+            TksDockArrangeBatch arrangeOnce(ksBarManager);
             FrameManager()->ShowFrame(FrameID, plClient);
         } catch (...) {
             setUpdatesEnabled(updates);
@@ -626,6 +634,7 @@ void TfrmMain::StyleChanged(int Style)
     if (auto *styles = qobject_cast<TksBarListItem *>(FindItem("biStyleList")))
         styles->SetItemIndex(Style);
     static const TksBarManagerStyle barStyles[] = {bmsStandard, bmsEnhanced, bmsFlat};
+    TksDockArrangeBatch arrangeOnce(ksBarManager);
     ksBarManager->SetStyle(barStyles[Style]);
     pcProducts->SetStyle(Style == gdsStandard ? kstsTabs : kstsFlat);
     SideBar->SetPaintStyle(Style == gdsStandard ? sbpsStandard : sbpsFlat);
