@@ -684,12 +684,28 @@ QList<TksLayoutItem> TksBarControl::LayoutItems(TksBarDockingStyle Side) const
     const bool rotated = vertical && FBar && FBar->RotateWhenVertical();
     const QList<TksBarItemLink *> &links = FItemLinks->ShownLinks();
     items.reserve(links.size());
+    if (inPass && (FMeasured.SizesPass != LayoutPassId || FMeasured.SizesSide != Side)) {
+        FMeasured.Sizes.clear();
+        FMeasured.SizesPass = LayoutPassId;
+        FMeasured.SizesSide = Side;
+    }
     for (int i = 0; i < links.size(); ++i) {
         TksBarItemLink *link = links.at(i);
         TksBarItemControl *c = ControlOf(link);
         TksLayoutItem item;
-        int w = c ? c->GetWidth() : 0, h = c ? c->GetHeight() : 0;
-        int minW = c ? c->GetMinWidth() : 0, minH = c ? c->GetMinHeight() : 0;
+        std::array<int, 4> size {};
+        if (c) {
+            const std::pair<const TksBarItemLink *, const TksBarItemControl *> key(link, c);
+            if (const auto known = inPass ? FMeasured.Sizes.constFind(key) : FMeasured.Sizes.constEnd();
+                known != FMeasured.Sizes.constEnd()) {
+                size = *known;
+            } else {
+                size = {c->GetWidth(), c->GetHeight(), c->GetMinWidth(), c->GetMinHeight()};
+                if (inPass)
+                    FMeasured.Sizes.insert(key, size);
+            }
+        }
+        int w = size[0], h = size[1], minW = size[2], minH = size[3];
         if (rotated && c && c->RotatesWhenVertical()) {
             std::swap(w, h);
             std::swap(minW, minH);

@@ -18,9 +18,12 @@
 #include "bars/ksBarTypes.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
+#include <array>
+#include <utility>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -300,6 +303,12 @@ private:
         quint64 ListsStamp = 0;
         TksBarDockingStyle Side = dsNone;
         QList<ksBarLayout::TksLayoutItem> Items;
+        // Each link control's width, height, least width and least height in the pass for
+        // SizesSide: fitting the recently used links tries several counts of them, and
+        // their sizes stay the same whichever are shown.
+        quint64 SizesPass = 0;
+        TksBarDockingStyle SizesSide = dsNone;
+        QHash<std::pair<const TksBarItemLink *, const TksBarItemControl *>, std::array<int, 4>> Sizes;
     };
     mutable TMeasured FMeasured;
 };

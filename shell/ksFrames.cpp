@@ -84,8 +84,17 @@ void TksFrameManager::ShowFrame(int FrameID, QWidget *Parent)
     if (info->Frame->parentWidget() != Parent)
         info->Frame->setParent(Parent);
     // alClient: the page fills its parent, through the parent's layout when it has one.
-    if (QLayout *layout = Parent ? Parent->layout() : nullptr; layout && layout->indexOf(info->Frame) < 0)
+    QLayout *layout = Parent ? Parent->layout() : nullptr;
+    if (layout && layout->indexOf(info->Frame) < 0)
         layout->addWidget(info->Frame);
+    // Sized before it shows: a page shown at its designed size is laid out there first and
+    // again when the layout stretches it (a text page shapes its whole text each time).
+    if (Parent) {
+        const QRect area = layout ? Parent->contentsRect().marginsRemoved(layout->contentsMargins())
+                                  : Parent->contentsRect();
+        if (!area.isEmpty())
+            info->Frame->setGeometry(area);
+    }
     info->Frame->SetFrameVisible(true);
     FActiveInfo = info;
 }

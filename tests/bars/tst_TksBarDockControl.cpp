@@ -61,6 +61,8 @@ private slots:
     void doubleClickOnADockStartsCustomizing();
     void barsComeBackWhenTheDockGetsANewWindow();
     void barsOfAReparentedBuiltInDockComeBack();
+    void arrangeBatchArrangesOnceAtItsEnd();
+    void dockFreedInsideAnArrangeBatch();
 };
 
 void tst_TksBarDockControl::colourIsOwnOrTheManagers_data()
@@ -283,6 +285,76 @@ void tst_TksBarDockControl::barsOfAReparentedBuiltInDockComeBack()
     QVERIFY(bar->Visible());
     QCOMPARE(bar->DockingStyle(), dsBottom);
     QCOMPARE(ScreenForm::Control(bar)->parentWidget(), bottom);
+}
+
+namespace {
+
+// Hides the first bar, docks a second one on a row of its own and shows the first again.
+TksBar *ShuffleBars(ScreenForm &F, TksBar *First)
+{
+    First->SetVisible(false);
+    TksBar *second = F.manager->Bars()->Add();
+    second->SetName("Second");
+    for (int i = 0; i < 2; ++i)
+        F.AddButton(second, QStringLiteral("Second%1").arg(i));
+    second->SetRow(1);
+    second->SetDockingStyle(dsTop);
+    second->SetVisible(true);
+    First->SetVisible(true);
+    return second;
+}
+
+} // namespace
+
+void tst_TksBarDockControl::arrangeBatchArrangesOnceAtItsEnd()
+{
+    // The same changes without a batch, for the result to compare with.
+    ScreenForm plain;
+    TksBar *plainFirst = plain.AddBar("First", 3);
+    TksBar *plainSecond = ShuffleBars(plain, plainFirst);
+    ScreenForm::Settle();
+
+    ScreenForm f;
+    TksBar *first = f.AddBar("First", 3);
+    QWidget *dock = ScreenForm::Control(first)->parentWidget();
+    QVERIFY(dock);
+    const int oneRow = dock->height();
+    TksBar *second = nullptr;
+    {
+        TksDockArrangeBatch outer(f.manager);
+        {
+            TksDockArrangeBatch inner(f.manager);
+            second = ShuffleBars(f, first);
+        }
+        // The inner batch leaves the arrangement to the outer one.
+        QCOMPARE(dock->height(), oneRow);
+        QVERIFY(f.presentation->InArrangeBatch());
+    }
+    QVERIFY(!f.presentation->InArrangeBatch());
+    QVERIFY(dock->height() > oneRow);
+    QCOMPARE(dock->height(), ScreenForm::Control(plainFirst)->parentWidget()->height());
+    QCOMPARE(ScreenForm::Control(first)->geometry(), ScreenForm::Control(plainFirst)->geometry());
+    QCOMPARE(ScreenForm::Control(second)->geometry(), ScreenForm::Control(plainSecond)->geometry());
+}
+
+void tst_TksBarDockControl::dockFreedInsideAnArrangeBatch()
+{
+    ScreenForm f;
+    TksBarDockControl *dock = PlaceDock(f);
+    TksBar *bar = DockBar(f, "Docked", dock, 0, 0);
+    TksBar *top = f.AddBar("Top", 2);
+    {
+        TksDockArrangeBatch batch(f.manager);
+        bar->SetVisible(false);
+        top->SetVisible(false);
+        delete dock; // noted for arranging, gone before the batch ends
+        top->SetVisible(true);
+    }
+    ScreenForm::Settle();
+    QVERIFY(top->Visible());
+    QCOMPARE(f.presentation->Rows(qobject_cast<TksDockControl *>(ScreenForm::Control(top)->parentWidget()))
+                 .Find(ScreenForm::Control(top)),
+        qMakePair(0, 0));
 }
 
 QTEST_MAIN(tst_TksBarDockControl)

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -73,6 +74,29 @@ public:
         : TksFrame(AOwner)
     { }
     void CreateBars() override { throw Exception("the page's bars cannot be made"); }
+};
+
+// Notes the sizes it is given.
+class TSizedPage : public TksFrame
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TSizedPage(QWidget *AOwner = nullptr)
+        : TksFrame(AOwner)
+    { }
+    static QList<QSize> &Sizes()
+    {
+        static QList<QSize> sizes;
+        return sizes;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override
+    {
+        Sizes().append(Event->size());
+        TksFrame::resizeEvent(Event);
+    }
 };
 
 // Not constructible by its meta object: no invokable constructor.
@@ -327,6 +351,23 @@ private slots:
         QCOMPARE(page->ClientArea()->geometry(), QRect(0, 28, 443, 249));
         QVERIFY(page->lbTop->font().bold());
         QCOMPARE(page->lbTop->font().pixelSize(), 16);
+    }
+
+    void pageShowsAtItsParentsSizeOnly()
+    {
+        // A page laid out first at its designed size and then at its parent's would lay out
+        // its contents twice.
+        QWidget parent;
+        auto *layout = new QVBoxLayout(&parent);
+        layout->setContentsMargins(0, 0, 0, 0);
+        parent.resize(611, 405);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        FrameManager()->RegisterFrame<TSizedPage>(7, "Sized", 0, 0);
+        TSizedPage::Sizes().clear();
+        FrameManager()->ShowFrame(7, &parent);
+        QCoreApplication::processEvents();
+        QCOMPARE(TSizedPage::Sizes(), QList<QSize> {QSize(611, 405)});
     }
 };
 
