@@ -192,9 +192,6 @@ TfrmMain::TfrmMain(QWidget *AParent, const TReadComponents &ReadComponents)
     // and hints.
     TksBarPresentation::Install(ksBarManager);
     PlaceFormDocks();
-    // Building the palette, the style and the first bars show and hide many bars: the docks
-    // arrange once, at the end.
-    TksDockArrangeBatch arrangeOnce(ksBarManager);
     FormCreate();
 }
 
