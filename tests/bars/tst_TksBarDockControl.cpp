@@ -289,7 +289,7 @@ void tst_TksBarDockControl::barsOfAReparentedBuiltInDockComeBack()
 
 namespace {
 
-// Hides the first bar, docks a second one on a row of its own and shows the first again.
+// Hides the first bar, docks a second one and shows the first again.
 TksBar *ShuffleBars(ScreenForm &F, TksBar *First)
 {
     First->SetVisible(false);
@@ -297,7 +297,6 @@ TksBar *ShuffleBars(ScreenForm &F, TksBar *First)
     second->SetName("Second");
     for (int i = 0; i < 2; ++i)
         F.AddButton(second, QStringLiteral("Second%1").arg(i));
-    second->SetRow(1);
     second->SetDockingStyle(dsTop);
     second->SetVisible(true);
     First->SetVisible(true);
@@ -326,12 +325,13 @@ void tst_TksBarDockControl::arrangeBatchArrangesOnceAtItsEnd()
             TksDockArrangeBatch inner(f.manager);
             second = ShuffleBars(f, first);
         }
-        // The inner batch leaves the arrangement to the outer one.
-        QCOMPARE(dock->height(), oneRow);
+        // The inner batch leaves the arrangement to the outer one: the new bar is not yet
+        // placed beside the first.
+        QVERIFY(ScreenForm::Control(second)->geometry() != ScreenForm::Control(plainSecond)->geometry());
         QVERIFY(f.presentation->InArrangeBatch());
     }
     QVERIFY(!f.presentation->InArrangeBatch());
-    QVERIFY(dock->height() > oneRow);
+    QCOMPARE(dock->height(), oneRow);
     QCOMPARE(dock->height(), ScreenForm::Control(plainFirst)->parentWidget()->height());
     QCOMPARE(ScreenForm::Control(first)->geometry(), ScreenForm::Control(plainFirst)->geometry());
     QCOMPARE(ScreenForm::Control(second)->geometry(), ScreenForm::Control(plainSecond)->geometry());
