@@ -3,24 +3,9 @@
 
 #include "inspector/ksInspct.h"
 #include "tests/e2e/Demo.h"
+#include "tests/inspector/InspectorTree.h"
 
 #include <QtTest>
-
-namespace {
-QString TreeText(const TCustomksInspectorControl *Grid, const TksInspectorNode *Parent = nullptr)
-{
-    QStringList parts;
-    const int count = Parent ? Parent->Count() : Grid->RootCount();
-    for (int i = 0; i < count; ++i) {
-        const TksInspectorNode *n = Parent ? Parent->Items(i) : Grid->RootNodes(i);
-        QString text = Grid->RowOf(n)->Caption();
-        if (n->HasChildren())
-            text += QLatin1Char('(') + TreeText(Grid, n) + QLatin1Char(')');
-        parts << text;
-    }
-    return parts.join(QLatin1Char(' '));
-}
-} // namespace
 
 class tst_e2e_InspectorDrag : public QObject
 {

@@ -4,6 +4,7 @@
 #include "inspector/ksInspct.h"
 #include "platform/Accessible.h"
 #include "platform/Application.h"
+#include "tests/inspector/InspectorTree.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -70,21 +71,6 @@ void BuildTree(TForm &F)
     auto *b2 = F.Add("B2", {}, b);
     F.Add("B21", {}, b2);
     F.Add("C");
-}
-
-// The tree as text, children in brackets: "A B(B1 B2(B21)) C".
-QString TreeText(const TCustomksInspectorControl *Grid, const TksInspectorNode *Parent = nullptr)
-{
-    QStringList parts;
-    const int count = Parent ? Parent->Count() : Grid->RootCount();
-    for (int i = 0; i < count; ++i) {
-        const TksInspectorNode *n = Parent ? Parent->Items(i) : Grid->RootNodes(i);
-        QString text = Grid->RowOf(n)->Caption();
-        if (n->HasChildren())
-            text += QLatin1Char('(') + TreeText(Grid, n) + QLatin1Char(')');
-        parts << text;
-    }
-    return parts.join(QLatin1Char(' '));
 }
 
 // Mouse moves with the left button held, which QTest's own moves do not carry.
