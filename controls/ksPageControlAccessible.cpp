@@ -60,11 +60,5 @@ public:
 
 void InstallPageControlAccessibility()
 {
-    InstallAccessibleFactory(
-        "pagecontrol", [](const QString &ClassName, QObject *Object) -> QAccessibleInterface * {
-            if (ClassName == QLatin1String("TksCustomPageControl"))
-                if (auto *control = qobject_cast<TksCustomPageControl *>(Object))
-                    return new TksPageControlAccessible(control);
-            return nullptr;
-        });
+    InstallAccessibleFactoryFor<TksCustomPageControl, TksPageControlAccessible>("pagecontrol");
 }

@@ -50,11 +50,5 @@ public:
 
 void InstallCheckEditAccessibility()
 {
-    InstallAccessibleFactory(
-        "checkedit", [](const QString &ClassName, QObject *Object) -> QAccessibleInterface * {
-            if (ClassName == QLatin1String("TksInplaceCheckEdit"))
-                if (auto *edit = qobject_cast<TksInplaceCheckEdit *>(Object))
-                    return new TksCheckEditAccessible(edit);
-            return nullptr;
-        });
+    InstallAccessibleFactoryFor<TksInplaceCheckEdit, TksCheckEditAccessible>("checkedit");
 }

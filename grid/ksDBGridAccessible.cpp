@@ -117,13 +117,7 @@ private:
 
 void InstallDBGridAccessibility()
 {
-    InstallAccessibleFactory(
-        "dbgrid", [](const QString &ClassName, QObject *Object) -> QAccessibleInterface * {
-            if (ClassName == QLatin1String("TksDBGrid"))
-                if (auto *grid = qobject_cast<TksDBGrid *>(Object))
-                    return new TksDBGridAccessible(grid);
-            return nullptr;
-        });
+    InstallAccessibleFactoryFor<TksDBGrid, TksDBGridAccessible>("dbgrid");
 }
 
 void NotifyDBGridCellFocus(TksDBGrid *Grid)

@@ -99,11 +99,5 @@ public:
 
 void InstallInspectorAccessibility()
 {
-    InstallAccessibleFactory(
-        "inspector", [](const QString &ClassName, QObject *Object) -> QAccessibleInterface * {
-            if (ClassName == QLatin1String("TCustomksInspector"))
-                if (auto *grid = qobject_cast<TCustomksInspector *>(Object))
-                    return new TksInspectorAccessible(grid);
-            return nullptr;
-        });
+    InstallAccessibleFactoryFor<TCustomksInspector, TksInspectorAccessible>("inspector");
 }

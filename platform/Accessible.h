@@ -79,3 +79,15 @@ QString AccessibleText(const QString &Caption);
 
 // Installs Factory once per Name, for the life of the program.
 void InstallAccessibleFactory(const char *Name, QAccessible::InterfaceFactory Factory);
+
+// The common factory: widgets of exactly the class TWidget get a TInterface. Qt offers the
+// classes of a widget most derived first, so a subclass with a factory of its own wins.
+template<class TWidget, class TInterface> void InstallAccessibleFactoryFor(const char *Name)
+{
+    InstallAccessibleFactory(Name, [](const QString &ClassName, QObject *Object) -> QAccessibleInterface * {
+        if (ClassName == QLatin1String(TWidget::staticMetaObject.className()))
+            if (auto *widget = qobject_cast<TWidget *>(Object))
+                return new TInterface(widget);
+        return nullptr;
+    });
+}

@@ -90,11 +90,5 @@ public:
 
 void InstallSideBarAccessibility()
 {
-    InstallAccessibleFactory(
-        "sidebar", [](const QString &ClassName, QObject *Object) -> QAccessibleInterface * {
-            if (ClassName == QLatin1String("TksSideBar"))
-                if (auto *bar = qobject_cast<TksSideBar *>(Object))
-                    return new TksSideBarAccessible(bar);
-            return nullptr;
-        });
+    InstallAccessibleFactoryFor<TksSideBar, TksSideBarAccessible>("sidebar");
 }
