@@ -1,6 +1,5 @@
 #include "bars/ksBar.h"
 #include "bars/ksBarPopupMenu.h"
-#include "bars/ksBarQuickCust.h"
 
 #include "platform/Application.h"
 #include "platform/FormReader.h"
@@ -83,10 +82,6 @@ struct BuiltInRegistrations
             &TksBarListItem::staticMetaObject, QStringLiteral("TksBarContainerItemControl"), true);
         RegisterBarItem(
             &TksBarContainerItem::staticMetaObject, QStringLiteral("TksBarContainerItemControl"), true);
-        RegisterBarItem(&TksBarQuickCustExtButton::staticMetaObject,
-            QStringLiteral("TksBarQuickCustExtButtonControl"), false);
-        RegisterBarItem(
-            &TksBarQuickCustItem::staticMetaObject, QStringLiteral("TksBarQuickCustItemControl"), false);
         RegisterBarItem(
             &TSystemMenuSubItem::staticMetaObject, QStringLiteral("TSystemMenuSubItemControl"), false);
         RegisterComponentClass<TksBarManager>();

@@ -2,6 +2,7 @@
 
 #include "bars/ksBarCustForm.h"
 #include "bars/ksBarCustomizing.h"
+#include "bars/ksBarDropDownList.h"
 #include "bars/ksBarPainter.h"
 #include "bars/ksBarQuickCust.h"
 #include "bars/ksBarSubMenu.h"
@@ -71,9 +72,10 @@ TksBarPresentation *TksBarPresentation::Install(TksBarManager *Manager)
         return nullptr;
     if (TksBarPresentation *existing = Of(Manager))
         return existing;
-    // Bars on screen need their menus: submenus, menu mode and the input watch; and the
-    // customizing entries of the quick bars.
+    // Bars on screen need their menus: submenus, menu mode and the input watch; the lists
+    // string combos drop down; and the customizing entries of the quick bars.
     TksMenuSystem::Install();
+    TksBarDropDownListBox::Install();
     TksBarQuickCustomization::Install();
     auto *presentation = new TksBarPresentation(Manager);
     Manager->SetHost(presentation);

@@ -61,8 +61,21 @@ int LastTopIndex(const QList<int> &Heights, int ClientHeight)
 
 using namespace ksBarDropDownList;
 
+TksBarDropDownListBox *TksBarCustomCombo::ListBox()
+{
+    if (!FListBox)
+        FListBox = new TksBarDropDownListBox(this);
+    return static_cast<TksBarDropDownListBox *>(FListBox.data());
+}
+
+void TksBarDropDownListBox::Install()
+{
+    TksBarCustomCombo::SetListFactory(
+        [](TksBarCustomCombo *Combo) -> TksBarComboList * { return Combo->ListBox(); });
+}
+
 TksBarDropDownListBox::TksBarDropDownListBox(TksBarCustomCombo *ACombo)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : TksBarComboList(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , FCombo(ACombo)
 {
     setObjectName(QStringLiteral("DropDownListBox"));

@@ -10,6 +10,7 @@
 // The geometry is a value (TksListGeometry) computed from the entry heights, the client height
 // and the top index; the window paints what it says and hit-tests with it.
 
+#include "bars/ksBarItems.h"
 #include "bars/ksBarTypes.h"
 
 #include <QFont>
@@ -19,7 +20,6 @@
 #include <functional>
 
 class QScrollBar;
-class TksBarCustomCombo;
 
 namespace ksBarDropDownList {
 
@@ -47,18 +47,20 @@ int LastTopIndex(const QList<int> &Heights, int ClientHeight);
 
 } // namespace ksBarDropDownList
 
-class TksBarDropDownListBox : public QWidget
+class TksBarDropDownListBox : public TksBarComboList
 {
     Q_OBJECT
 
 public:
     explicit TksBarDropDownListBox(TksBarCustomCombo *ACombo);
+    // Makes these the lists string combos drop down.
+    static void Install();
 
     TksBarCustomCombo *Combo() const { return FCombo; }
 
     // Measures the combo's entries in Font, sizes the window for a control edit area of
     // ControlWidth (TksBarCustomCombo::DropDownListSize) and selects the combo's ItemIndex.
-    void Prepare(const QFont &Font, int ControlWidth);
+    void Prepare(const QFont &Font, int ControlWidth) override;
     int Count() const { return int(FHeights.size()); }
     int ItemIndex() const { return FItemIndex; }
     // Selects an entry (-1: none) and scrolls it into view.
@@ -77,7 +79,7 @@ public:
 
     // The text being typed points at Index: when Exact it is selected, otherwise nothing is
     // selected and the entry is scrolled to the top.
-    void ShowTyped(int Index, bool Exact);
+    void ShowTyped(int Index, bool Exact) override;
 
     // The user chose an entry: released the mouse button over it, or pressed Enter.
     std::function<void(int Index)> OnChoose;

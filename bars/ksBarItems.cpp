@@ -1,7 +1,6 @@
 #include "bars/ksBarItems.h"
 
 #include "bars/ksBar.h"
-#include "bars/ksBarDropDownList.h"
 #include "platform/Application.h"
 
 #include <QKeySequence>
@@ -21,6 +20,12 @@ QString StripCaption(QString s)
     if (dots >= 0)
         s.remove(dots, 3);
     return s;
+}
+
+TksBarCustomCombo::TListFactory &ListFactory()
+{
+    static TksBarCustomCombo::TListFactory factory;
+    return factory;
 }
 
 bool LinkOnBar(const TksBarItemLink *Link)
@@ -896,18 +901,18 @@ bool TksBarCustomCombo::HasListBox() const
     return !FListBox.isNull();
 }
 
-TksBarDropDownListBox *TksBarCustomCombo::ListBox()
+void TksBarCustomCombo::SetListFactory(TListFactory Factory)
 {
-    if (!FListBox)
-        FListBox = new TksBarDropDownListBox(this);
-    return FListBox;
+    ListFactory() = std::move(Factory);
 }
 
 QWidget *TksBarCustomCombo::DropDownWindow()
 {
     if (QWidget *window = TCustomksBarCombo::DropDownWindow())
         return window;
-    return ListBox();
+    if (!FListBox && ListFactory())
+        FListBox = ListFactory()(this);
+    return FListBox;
 }
 
 void TksBarCustomCombo::PrepareDropDownWindow(QWidget *Window)

@@ -30,6 +30,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 class TksBarItem : public TComponent
@@ -369,6 +370,22 @@ private:
 };
 
 class TksBarDropDownListBox;
+class TksBarCustomCombo;
+
+// The window that lists a string combo's entries while it is dropped down. The combo only
+// prepares it, follows the typed text in it and hides it; the window itself is drawn and
+// driven by the bar controls (TksBarDropDownListBox), which install the factory that makes it.
+class TksBarComboList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    // Measures the entries in Font and sizes the window for a control ControlWidth wide.
+    virtual void Prepare(const QFont &Font, int ControlWidth) = 0;
+    // The typed text points at Index; Exact when it names that entry whole.
+    virtual void ShowTyped(int Index, bool Exact) = 0;
+};
 
 class TksBarCustomCombo : public TCustomksBarCombo
 {
@@ -405,10 +422,15 @@ public:
     bool AcceptsKeyForDropDown(int Key, Qt::KeyboardModifiers Shift) override;
 
     // The list box is the drop-down window unless OnGetDropDownWindow gives another; it is
-    // made on the first drop-down and lives as long as the item.
+    // made on the first drop-down and lives as long as the item. Without a list factory
+    // (no bar controls) there is no list and nothing drops down.
     QWidget *DropDownWindow() override;
-    TksBarDropDownListBox *ListBox();
     bool HasListBox() const;
+    // The list box, made when there is none yet. It is the bar controls' window, so this is
+    // defined with them (ksBarDropDownList.cpp): only code that links them calls it.
+    TksBarDropDownListBox *ListBox();
+    using TListFactory = std::function<TksBarComboList *(TksBarCustomCombo *)>;
+    static void SetListFactory(TListFactory Factory);
 
     // Size of the drop-down list: entry heights come from MeasureItem for TextHeight;
     // ControlWidth is the width the item's control offers the list and TextWidth measures an
@@ -458,7 +480,7 @@ private:
     int FItemIndex = -1;
     bool FSorted = false;
     int FCurItemIndex = -1;
-    QPointer<TksBarDropDownListBox> FListBox;
+    QPointer<TksBarComboList> FListBox;
     QPainter *FCanvas = nullptr;
 };
 

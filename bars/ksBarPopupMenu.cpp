@@ -1,5 +1,4 @@
 #include "bars/ksBarPopupMenu.h"
-#include "bars/ksBarSubMenu.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -49,8 +48,6 @@ TksBarPopupMenu::TksBarPopupMenu(QObject *AOwner)
         return true;
     }();
     Q_UNUSED(installed);
-    // A popup menu needs the menu windows and the input filter.
-    TksMenuSystem::Install();
 }
 
 TksBarPopupMenu::~TksBarPopupMenu()

@@ -445,6 +445,11 @@ void TksBarQuickCustomization::Install()
     if (installed)
         return;
     installed = true;
+    // The quick items are made only by these menus: their classes are known from now on.
+    RegisterBarItem(&TksBarQuickCustExtButton::staticMetaObject,
+        QStringLiteral("TksBarQuickCustExtButtonControl"), false);
+    RegisterBarItem(
+        &TksBarQuickCustItem::staticMetaObject, QStringLiteral("TksBarQuickCustItemControl"), false);
     RegisterItemControlClass(QStringLiteral("TksBarQuickCustItemControl"),
         [](TksBarItemLink *Link, TCustomksBarControl *Parent) -> TksBarItemControl * {
             return new TksBarQuickCustItemControl(Link, Parent);
