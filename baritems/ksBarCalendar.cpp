@@ -1,7 +1,7 @@
 #include "baritems/ksBarCalendar.h"
 
 #include "baritems/ksBarPickerStrs.h"
-#include "bars/ksBarPainter.h"
+#include "bars/presentation/ksBarPainter.h"
 #include "platform/Colors.h"
 
 #include <QFontMetrics>

@@ -27,8 +27,8 @@
 //   on the      the month picker opens; release on one of its rows shows that month
 //   title
 
-#include "bars/ksBarTimers.h"
-#include "bars/ksBarTypes.h"
+#include "bars/model/ksBarTypes.h"
+#include "bars/presentation/ksBarTimers.h"
 #include "platform/Events.h"
 
 #include <QDate>

@@ -3,10 +3,10 @@
 #include "baritems/ksBarComboGlyphs.h"
 #include "baritems/ksBarPickerStrs.h"
 #include "baritems/ksBarPickers.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDropDownList.h"
-#include "bars/ksBarPainter.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDropDownList.h"
+#include "bars/presentation/ksBarPainter.h"
 
 #include <QApplication>
 #include <QColorDialog>

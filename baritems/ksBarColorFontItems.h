@@ -9,8 +9,8 @@
 // as an outline (TrueType / OpenType) font or a bitmap font.
 
 #include "baritems/ksBarPickers.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarItemControls.h"
 #include "platform/Colors.h"
 
 #include <QFont>

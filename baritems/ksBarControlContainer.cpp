@@ -1,9 +1,9 @@
 #include "baritems/ksBarControlContainer.h"
 
 #include "baritems/ksBarExtTypes.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarPainter.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarPainter.h"
 #include "platform/Exceptions.h"
 
 #include <QEvent>

@@ -8,8 +8,8 @@
 // elsewhere is forgotten. Released (or when the item goes), the control returns to the parent
 // it had before, hidden.
 
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarItemControls.h"
 
 #include <QPointer>
 #include <QWidget>

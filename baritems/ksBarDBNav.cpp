@@ -2,7 +2,7 @@
 
 #include "baritems/ksBarLookupCombo.h"
 
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 #include "platform/Application.h"
 #include "platform/FormReader.h"
 

@@ -16,8 +16,8 @@
 //   Delete         A and C and not (B and E)
 //   Post, Cancel   A and C and D        Refresh  A
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
 #include "platform/Collection.h"
 #include "platform/data/DB.h"
 

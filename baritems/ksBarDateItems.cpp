@@ -3,8 +3,8 @@
 #include "baritems/ksBarComboGlyphs.h"
 #include "baritems/ksBarPickerStrs.h"
 #include "baritems/ksBarPickers.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
 
 #include <QApplication>
 #include <QKeyEvent>

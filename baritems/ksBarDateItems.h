@@ -9,8 +9,8 @@
 #include "baritems/ksBarCalendar.h"
 #include "baritems/ksBarDateText.h"
 #include "baritems/ksBarPickers.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarItemControls.h"
 
 #include <QDate>
 #include <QDialog>

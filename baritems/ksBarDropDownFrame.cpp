@@ -1,6 +1,6 @@
 #include "baritems/ksBarDropDownFrame.h"
 
-#include "bars/ksBarPainter.h"
+#include "bars/presentation/ksBarPainter.h"
 #include "platform/Colors.h"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "baritems/ksBarSpinEdit.h"
 #include "baritems/ksBarStaticItems.h"
 #include "baritems/ksBarTreeViewCombo.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
 
 #include <QMetaType>
 

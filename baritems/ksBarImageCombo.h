@@ -3,8 +3,8 @@
 // image index of the combo's Images, kept with the entry (as index + 1, so 0 means none) and
 // stored as "ImageIndexes", one number per entry; an index outside the list draws no image.
 
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarItemControls.h"
 #include "platform/ImageList.h"
 
 #include <QList>

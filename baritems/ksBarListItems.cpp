@@ -1,8 +1,8 @@
 #include "baritems/ksBarListItems.h"
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarPainter.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarPainter.h"
 
 #include <QPainter>
 #include <QRegularExpression>

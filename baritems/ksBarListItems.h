@@ -4,8 +4,8 @@
 // own menu (TksBarInPlaceSubItem). The menus expand them in place (TksBarItemLinks::
 // ExpandContainers); these classes decide what they expand into.
 
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarItemControls.h"
 
 #include <QFontMetrics>
 #include <QList>

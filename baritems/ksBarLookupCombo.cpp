@@ -3,9 +3,9 @@
 #include "baritems/ksBarComboGlyphs.h"
 #include "baritems/ksBarPickerStrs.h"
 #include "baritems/ksBarPickers.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarLinks.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarLinks.h"
+#include "bars/presentation/ksBarControl.h"
 
 #include <QApplication>
 #include <QKeyEvent>

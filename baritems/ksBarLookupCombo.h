@@ -12,8 +12,8 @@
 
 #include "baritems/ksBarDropDownFrame.h"
 #include "baritems/ksBarPickers.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarItemControls.h"
 #include "platform/Colors.h"
 #include "platform/data/DB.h"
 

@@ -3,8 +3,8 @@
 #include "baritems/ksBarColorFontItems.h"
 #include "baritems/ksBarDateItems.h"
 #include "baritems/ksBarTreeViewCombo.h"
-#include "bars/ksBarHooks.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarHooks.h"
 
 namespace {
 

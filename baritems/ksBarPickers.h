@@ -2,7 +2,7 @@
 // What the picker items (date, tree view, colour and font-name combos) share: the registration
 // of their item controls, and the click in a menu, which runs the item's dialog.
 
-#include "bars/ksBarLinks.h"
+#include "bars/model/ksBarLinks.h"
 
 #include <QPoint>
 #include <QPointer>

@@ -5,9 +5,9 @@
 // old value stays.
 
 #include "baritems/ksBarExtTypes.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarTimers.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarItemControls.h"
+#include "bars/presentation/ksBarTimers.h"
 
 class TksBarSpinEdit : public TksBarEdit
 {

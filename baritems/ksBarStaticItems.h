@@ -7,8 +7,8 @@
 // values computed by the functions of ksBarExtLayout; the controls paint what they say.
 
 #include "baritems/ksBarExtTypes.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarItemControls.h"
 #include "platform/Alignment.h"
 
 #include <QFont>

@@ -3,9 +3,9 @@
 #include "baritems/ksBarComboGlyphs.h"
 #include "baritems/ksBarPickerStrs.h"
 #include "baritems/ksBarPickers.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarPainter.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarPainter.h"
 #include "platform/ImageList.h"
 
 #include <QApplication>

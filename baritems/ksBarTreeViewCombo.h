@@ -14,8 +14,8 @@
 
 #include "baritems/ksBarDropDownFrame.h"
 #include "baritems/ksBarPickers.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarItemControls.h"
 #include "platform/ImageList.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "examples/CustomEditor.h"
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarPopupMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarPopupMenu.h"
+#include "bars/presentation/ksBarItemControls.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
 #include "platform/Format.h"

@@ -4,7 +4,7 @@
 #include "baritems/ksBarDateItems.h"
 #include "baritems/ksBarExtItems.h"
 #include "baritems/ksBarLookupCombo.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
 #include "grid/ksDBGrid.h"
 #include "memdata/MemData.h"
 #include "platform/Application.h"

@@ -1,6 +1,6 @@
 #include "examples/IEExample.h"
 
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
 #include "browser/ksWebEngineBrowser.h"
 #include "shell/FrameIDs.h"
 #include "shell/ksFrames.h"

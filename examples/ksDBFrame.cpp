@@ -1,6 +1,6 @@
 #include "examples/ksDBFrame.h"
 
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBarItems.h"
 #include "memdata/MemData.h"
 #include "platform/data/DB.h"
 #include "shell/ksOperations.h"

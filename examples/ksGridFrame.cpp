@@ -1,8 +1,8 @@
 #include "examples/ksGridFrame.h"
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarPopupMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarPopupMenu.h"
 #include "grid/ksDBGrid.h"
 #include "platform/data/DB.h"
 #include "shell/ksOperations.h"

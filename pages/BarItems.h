@@ -4,8 +4,8 @@
 // own, its name and descriptions, and an object inspector on the sample, so that a change of a
 // property shows at once. The custom combo's sample drops down a number grid of the page's own.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
 #include "shell/ksFrame.h"
 
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "baritems/ksBarColorFontItems.h"
 #include "baritems/ksBarExtItems.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
 #include "editors/ksEdLib.h"
 #include "editors/ksExEdtr.h"
 #include "shell/FrameIDs.h"

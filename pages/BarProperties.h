@@ -8,8 +8,8 @@
 // (View > Style), so the page never shows a stale value.
 
 #include "baritems/ksBarColorFontItems.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
 #include "shell/ksFrame.h"
 
 #include <QList>

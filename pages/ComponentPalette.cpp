@@ -1,9 +1,9 @@
 #include "pages/ComponentPalette.h"
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
-#include "bars/ksBarPainter.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
+#include "bars/presentation/ksBarPainter.h"
 #include "controls/ksPageControl.h"
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"

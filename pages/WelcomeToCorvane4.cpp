@@ -1,6 +1,6 @@
 #include "pages/WelcomeToCorvane4.h"
 
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 #include "platform/Application.h"
 #include "richedit/RichEdit.h"
 #include "shell/FrameIDs.h"

@@ -1,8 +1,8 @@
 #include "shell/ksOperations.h"
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
 
 TksOperationManager *AccessOperationManager(int Request)
 {

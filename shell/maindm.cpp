@@ -1,6 +1,6 @@
 #include "shell/maindm.h"
 
-#include "bars/ksBarImages.h"
+#include "bars/model/ksBarImages.h"
 #include "editors/ksCntner.h"
 #include "memdata/MemData.h"
 #include "platform/Application.h"

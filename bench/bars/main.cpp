@@ -6,8 +6,8 @@
 // actions switched and the layout re-run. Each step prints our time over Qt's, at 1,000 and
 // 10,000 links, so that the growth shows.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarDock.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarDock.h"
 #include "platform/ImageList.h"
 
 #include <QAction>

@@ -8,10 +8,10 @@
 // Prints the mean and worst time of a step on each side and the ratio of the means; every
 // step a user waits for should stay under one frame (16.7 ms).
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarCustomizing.h"
-#include "bars/ksBarDock.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarCustomizing.h"
+#include "bars/presentation/ksBarDock.h"
 #include "bench/common/Offscreen.h"
 #include "bench/common/Timing.h"
 

@@ -4,7 +4,7 @@
 // the same run: a QTreeWidget with the same rows, and a QTreeWidget used as property browsers
 // use it, an item per property and an editor widget on each value.
 
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 #include "bench/common/Timing.h"
 #include "inspector/ksOI.h"
 

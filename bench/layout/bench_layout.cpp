@@ -11,9 +11,9 @@
 // links show how cost grows.
 
 #include "../common/Timing.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/presentation/ksBarDock.h"
 #include "platform/Registry.h"
 
 #include <QAction>

@@ -5,9 +5,9 @@
 //           painted, against QMenu showing N/2 actions that makes the other half visible.
 // Prints the best times of several runs and the ratios ours / QMenu.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "bench/common/Offscreen.h"
 #include "bench/common/Timing.h"
 

@@ -4,7 +4,7 @@
 // nothing changed must write back exactly as it was read (its other sections belong to others).
 
 #include "../common/BarLayoutChecks.h"
-#include "bars/ksBarStore.h"
+#include "bars/model/ksBarStore.h"
 #include "platform/IniFile.h"
 
 #include <QByteArray>

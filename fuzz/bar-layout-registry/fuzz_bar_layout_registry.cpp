@@ -4,7 +4,7 @@
 // input holds.
 
 #include "../common/BarLayoutChecks.h"
-#include "bars/ksBarStore.h"
+#include "bars/model/ksBarStore.h"
 #include "platform/Registry.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 // or key of it), and every value it holds is in range. Shared by the INI and registry layout
 // fuzz targets.
 
-#include "bars/ksBarStore.h"
+#include "bars/model/ksBarStore.h"
 
 #include <cstdlib>
 

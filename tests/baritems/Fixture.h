@@ -3,10 +3,10 @@
 // tests of the extended items on screen; synthetic mouse events go straight to the widgets.
 
 #include "baritems/ksBarExtItems.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "platform/ImageList.h"
 
 #include <QApplication>

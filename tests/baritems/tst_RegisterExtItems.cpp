@@ -3,7 +3,7 @@
 
 #include "baritems/ksBarExtItems.h"
 #include "baritems/ksBarStaticItems.h"
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 #include "platform/FormReader.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 // custom colour button with the shared colour dialog.
 
 #include "baritems/ksBarColorFontItems.h"
-#include "bars/ksBarDropDownList.h"
+#include "bars/presentation/ksBarDropDownList.h"
 #include "platform/FormReader.h"
 
 #include "PickerForm.h"

@@ -6,7 +6,7 @@
 #include "Fixture.h"
 #include "baritems/ksBarControlContainer.h"
 #include "baritems/ksBarExtTypes.h"
-#include "bars/ksBarPainter.h"
+#include "bars/presentation/ksBarPainter.h"
 #include "platform/Exceptions.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // dataset's states, the one-button-per-role rule, clicks acting on the dataset, and bound items.
 
 #include "baritems/ksBarDBNav.h"
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 #include "memdata/MemData.h"
 #include "platform/Application.h"
 

@@ -4,7 +4,7 @@
 
 #include "Fixture.h"
 #include "baritems/ksBarImageCombo.h"
-#include "bars/ksBarDropDownList.h"
+#include "bars/presentation/ksBarDropDownList.h"
 #include "platform/FormReader.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 // item controls are plain objects that log their notifications, so tests can check which
 // control was told what, and how often the docks were re-arranged.
 
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 
 #include <QList>
 #include <QPair>

@@ -2,9 +2,9 @@
 // A shown form with a bar manager, its presentation and one 16 x 16 image, for the tests of
 // bars on screen; synthetic mouse events go straight to the widgets.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDock.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDock.h"
 #include "platform/ImageList.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Toolbars, menu bars and menus as screen readers see them: roles, names, descriptions and
 // states of the shown links, the press and show-menu actions, and the focus and menu events.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "platform/Accessible.h"
 
 #include <QAccessible>

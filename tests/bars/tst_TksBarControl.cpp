@@ -5,11 +5,11 @@
 
 #include "ScreenForm.h"
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarCustomizing.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarCustomizing.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "platform/ImageList.h"
 
 #include <QMainWindow>

@@ -4,10 +4,10 @@
 
 #include "ScreenForm.h"
 
-#include "bars/ksBarCustomizing.h"
-#include "bars/ksBarPainter.h"
-#include "bars/ksBarQuickCust.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/presentation/ksBarCustomizing.h"
+#include "bars/presentation/ksBarPainter.h"
+#include "bars/presentation/ksBarQuickCust.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "platform/Application.h"
 
 #include <QLineEdit>

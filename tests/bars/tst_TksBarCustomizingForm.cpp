@@ -4,10 +4,10 @@
 
 #include "ScreenForm.h"
 
-#include "bars/ksBarControl.h"
-#include "bars/ksBarCustForm.h"
-#include "bars/ksBarCustomizing.h"
-#include "bars/ksBarNameEd.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarCustForm.h"
+#include "bars/presentation/ksBarCustomizing.h"
+#include "bars/presentation/ksBarNameEd.h"
 #include "platform/Application.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 
 #include "ScreenForm.h"
 
-#include "bars/ksBarPainter.h"
+#include "bars/presentation/ksBarPainter.h"
 #include "platform/Colors.h"
 
 #include <QtTest>

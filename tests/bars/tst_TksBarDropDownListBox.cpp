@@ -3,9 +3,9 @@
 // a click elsewhere, owner drawing and measuring, and the list following typed text.
 
 #include "ScreenForm.h"
-#include "bars/ksBarDropDownList.h"
-#include "bars/ksBarHooks.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/presentation/ksBarDropDownList.h"
+#include "bars/presentation/ksBarHooks.h"
+#include "bars/presentation/ksBarSubMenu.h"
 
 #include <QLineEdit>
 #include <QScreen>

@@ -4,7 +4,7 @@
 // Also: window items on a rotating vertical bar show as buttons.
 
 #include "ScreenForm.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/presentation/ksBarSubMenu.h"
 
 #include <QtTest>
 

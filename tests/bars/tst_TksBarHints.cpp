@@ -3,7 +3,7 @@
 // The delays are fired directly, so nothing here waits.
 
 #include "Fixture.h"
-#include "bars/ksBarHint.h"
+#include "bars/presentation/ksBarHint.h"
 
 #include <QTest>
 

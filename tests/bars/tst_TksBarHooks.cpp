@@ -2,10 +2,10 @@
 // the main menu, keys routed to the control in menu mode and clicks outside it.
 
 #include "Fixture.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarHooks.h"
-#include "bars/ksBarPopupMenu.h"
+#include "bars/model/ksBarPopupMenu.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarHooks.h"
 
 #include <QDialog>
 #include <QLineEdit>

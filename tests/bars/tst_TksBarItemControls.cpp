@@ -1,10 +1,10 @@
 // Item controls: button states in each look (pixel probes), paint styles, checked buttons,
 // drop-down parts, in-place editing and combos.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarPainter.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarPainter.h"
 #include "platform/Colors.h"
 #include "platform/ImageList.h"
 

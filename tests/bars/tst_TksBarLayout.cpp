@@ -1,6 +1,6 @@
 // Toolbar lines as plain values: lengths, single-line truncation, wrapping with groups.
 
-#include "bars/ksBarLayout.h"
+#include "bars/presentation/ksBarLayout.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "Fixture.h"
 
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 #include "platform/Application.h"
 
 #include <QMetaProperty>

@@ -4,9 +4,9 @@
 
 #include "ScreenForm.h"
 
-#include "bars/ksBarAddGroupItemsEd.h"
-#include "bars/ksBarItemEd.h"
-#include "bars/ksBarNameEd.h"
+#include "bars/presentation/ksBarAddGroupItemsEd.h"
+#include "bars/presentation/ksBarItemEd.h"
+#include "bars/presentation/ksBarNameEd.h"
 #include "platform/Application.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // child's main menu and shows a maximized child's system menu.
 
 #include "ScreenForm.h"
-#include "bars/ksBarOwner.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/presentation/ksBarOwner.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "platform/Application.h"
 
 #include <QMainWindow>

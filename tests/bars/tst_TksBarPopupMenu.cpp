@@ -2,8 +2,8 @@
 // PopupEx values, and the links' handling of right clicks and the keyboard.
 
 #include "Fixture.h"
-#include "bars/ksBarHooks.h"
-#include "bars/ksBarPopupMenu.h"
+#include "bars/model/ksBarPopupMenu.h"
+#include "bars/presentation/ksBarHooks.h"
 #include "platform/FormReader.h"
 
 #include <QContextMenuEvent>

@@ -3,10 +3,10 @@
 
 #include "ScreenForm.h"
 
-#include "bars/ksBarHint.h"
-#include "bars/ksBarQuickControl.h"
-#include "bars/ksBarQuickCust.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/presentation/ksBarHint.h"
+#include "bars/presentation/ksBarQuickControl.h"
+#include "bars/presentation/ksBarQuickCust.h"
+#include "bars/presentation/ksBarSubMenu.h"
 
 #include <QWheelEvent>
 #include <QtTest>

@@ -3,11 +3,11 @@
 
 #include "ScreenForm.h"
 
-#include "bars/ksBarCustForm.h"
-#include "bars/ksBarCustomizing.h"
-#include "bars/ksBarQuickControl.h"
-#include "bars/ksBarQuickCust.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/presentation/ksBarCustForm.h"
+#include "bars/presentation/ksBarCustomizing.h"
+#include "bars/presentation/ksBarQuickControl.h"
+#include "bars/presentation/ksBarQuickCust.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "platform/Application.h"
 
 #include <QtTest>

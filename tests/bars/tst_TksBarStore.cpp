@@ -2,7 +2,7 @@
 // values, and where and when layouts are written.
 
 #include "Fixture.h"
-#include "bars/ksBarStore.h"
+#include "bars/model/ksBarStore.h"
 #include "platform/FormReader.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"

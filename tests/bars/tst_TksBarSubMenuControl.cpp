@@ -2,11 +2,11 @@
 // and its menus, the recently-used menus and their expansion, placement at the screen's
 // edges, scrolling and the open and close delays. Delays are fired directly.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarHint.h"
-#include "bars/ksBarPainter.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarHint.h"
+#include "bars/presentation/ksBarPainter.h"
+#include "bars/presentation/ksBarSubMenu.h"
 
 #include <QLineEdit>
 #include <QScreen>

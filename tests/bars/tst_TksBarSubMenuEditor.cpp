@@ -4,11 +4,11 @@
 
 #include "ScreenForm.h"
 
-#include "bars/ksBarCustForm.h"
-#include "bars/ksBarCustomizing.h"
-#include "bars/ksBarPopupMenu.h"
-#include "bars/ksBarPopupMenuEd.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBarPopupMenu.h"
+#include "bars/presentation/ksBarCustForm.h"
+#include "bars/presentation/ksBarCustomizing.h"
+#include "bars/presentation/ksBarPopupMenuEd.h"
+#include "bars/presentation/ksBarSubMenu.h"
 
 #include <QTabWidget>
 #include <QtTest>

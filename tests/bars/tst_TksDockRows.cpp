@@ -1,6 +1,6 @@
 // Dock rows as plain values: zones, hit rows, insertion tie-breaks and the row layout.
 
-#include "bars/ksBarLayout.h"
+#include "bars/presentation/ksBarLayout.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Menu geometry as values: rows, recent-item shading, the expand button, scrolling,
 // placement at the work area's edges, keyboard navigation and the animation frames.
 
-#include "bars/ksBarMenuLayout.h"
+#include "bars/presentation/ksBarMenuLayout.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -3,10 +3,10 @@
 // a status bar's size grip sizes its form; a form whose manager stores its layout in an INI
 // file comes back after a restart with its bars where the user left them.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarStore.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarStore.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDock.h"
 #include "tests/e2e/Demo.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 // Favorites and Go To menus and the Back list; stops a load that never ends, refreshes, meets
 // an address nobody answers and an empty one; chooses from the address combo's list.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarDropDownList.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
-#include "bars/ksBarPopupMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
+#include "bars/model/ksBarPopupMenu.h"
+#include "bars/presentation/ksBarDropDownList.h"
+#include "bars/presentation/ksBarItemControls.h"
 #include "examples/IEExample.h"
 #include "shell/FrameIDs.h"
 #include "shell/ksFrames.h"

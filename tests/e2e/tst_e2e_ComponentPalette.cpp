@@ -2,9 +2,9 @@
 // component buttons with the real pointer: the tab stays chosen, its "Pages" button goes
 // down and the status bar starts blinking the component's picture.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
 #include "controls/ksPageControl.h"
 #include "pages/ComponentPalette.h"
 #include "shell/ksFrames.h"

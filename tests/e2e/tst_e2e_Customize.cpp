@@ -3,15 +3,15 @@
 // form closed and the new button used; a link dragged off its bar, a drag given up with Esc;
 // the mark's "Add or Remove Buttons" menu.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarCustForm.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
-#include "bars/ksBarNameEd.h"
-#include "bars/ksBarQuickControl.h"
-#include "bars/ksBarQuickCust.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarCustForm.h"
+#include "bars/presentation/ksBarNameEd.h"
+#include "bars/presentation/ksBarQuickControl.h"
+#include "bars/presentation/ksBarQuickCust.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "tests/e2e/Demo.h"
 
 #include <QApplication>

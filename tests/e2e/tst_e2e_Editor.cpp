@@ -2,9 +2,9 @@
 // Format bar, saves the document under a name of their own, starts another and opens the saved
 // one again, on the real window system, through the real file dialogs.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
 #include "examples/EditorExample.h"
 #include "richedit/RichEdit.h"
 #include "shell/FrameIDs.h"

@@ -3,12 +3,12 @@
 // keys; and drops a string combo's list on a toolbar and in a menu and picks an entry with
 // the pointer.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarDropDownList.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarDropDownList.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "shell/ksFrames.h"
 #include "shell/ksgdStyleManager.h"
 #include "tests/e2e/Demo.h"

@@ -1,10 +1,10 @@
 // A user finds the pages through the side bar and opens the main menu with the pointer and
 // the keyboard, on the real window system.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "shell/ksFrames.h"
 #include "sidebar/SideBar.h"
 #include "sidebar/SideBarLayout.h"

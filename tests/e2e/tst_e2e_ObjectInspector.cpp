@@ -2,8 +2,8 @@
 // caption, picks an enumeration value from the drop-down list, moves down with the arrow key
 // and drags the divider.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
 #include "inspector/ksOI.h"
 #include "tests/e2e/Demo.h"
 

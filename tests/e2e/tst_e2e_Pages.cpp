@@ -2,8 +2,8 @@
 // the bar options page switches its bars and the manager, the side bar page edits its side
 // bar's groups and items.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
 #include "editors/ksEdLib.h"
 #include "pages/BarProperties.h"
 #include "pages/SideBar.h"

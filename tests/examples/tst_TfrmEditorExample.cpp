@@ -3,11 +3,11 @@
 // replace by the page's rules, the status bar and the window caption.
 
 #include "baritems/ksBarStaticItems.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarPopupMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarPopupMenu.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarItemControls.h"
 #include "examples/EditorExample.h"
 #include "examples/ExamplePages.h"
 #include "pages/FeaturePages.h"

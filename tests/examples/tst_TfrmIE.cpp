@@ -2,10 +2,10 @@
 // browser: each step plays what a browser reports for a user's action, and the tables say
 // what the page must show afterwards.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
-#include "bars/ksBarPopupMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
+#include "bars/model/ksBarPopupMenu.h"
 #include "examples/ExamplePages.h"
 #include "examples/IEExample.h"
 #include "pages/FeaturePages.h"

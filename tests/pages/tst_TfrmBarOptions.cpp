@@ -1,6 +1,6 @@
 #include "baritems/ksBarColorFontItems.h"
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
 #include "editors/ksEdLib.h"
 #include "editors/ksExEdtr.h"
 #include "pages/BarProperties.h"

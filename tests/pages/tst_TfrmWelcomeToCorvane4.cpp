@@ -1,7 +1,7 @@
 // The welcome page: the document beside the executable in a read-only rich edit, the bars it
 // shows and hides, and a missing document failing the page's creation until it is there.
 
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 #include "examples/ExamplePages.h"
 #include "pages/FeaturePages.h"
 #include "pages/WelcomeToCorvane4.h"

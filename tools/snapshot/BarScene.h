@@ -2,9 +2,9 @@
 // The bar manager every bar and menu scene starts from: the demo's font and glyphs, the look
 // asked for, and the presentation installed, on a form that paints its own background.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarImages.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarImages.h"
+#include "bars/presentation/ksBarDock.h"
 #include "platform/Fonts.h"
 
 #include <QWidget>

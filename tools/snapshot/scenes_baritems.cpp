@@ -1,9 +1,9 @@
 // The demo's main window on the bar items page: the catalogue bar, the live sample and the
 // object inspector on it.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
 #include "examples/ExamplePages.h"
 #include "pages/BarItems.h"
 #include "pages/FeaturePages.h"

@@ -2,11 +2,11 @@
 // vertical bar with turned captions, a wrapped multi-line bar, a cut bar with its mark, a
 // floating bar with caption and close button, and buttons in each of their states.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarImages.h"
-#include "bars/ksBarQuickControl.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarImages.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarQuickControl.h"
 #include "platform/Fonts.h"
 #include "platform/ImageList.h"
 #include "tools/snapshot/BarScene.h"

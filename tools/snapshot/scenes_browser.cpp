@@ -2,13 +2,13 @@
 // page loaded, the Back button's history list dropped down after a few pages, and the
 // address combo's list dropped down.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarDropDownList.h"
-#include "bars/ksBarItemControls.h"
-#include "bars/ksBarItems.h"
-#include "bars/ksBarLinks.h"
-#include "bars/ksBarPopupMenu.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarItems.h"
+#include "bars/model/ksBarLinks.h"
+#include "bars/model/ksBarPopupMenu.h"
+#include "bars/presentation/ksBarDropDownList.h"
+#include "bars/presentation/ksBarItemControls.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "browser/ksWebEngineBrowser.h"
 #include "examples/ExamplePages.h"
 #include "examples/IEExample.h"

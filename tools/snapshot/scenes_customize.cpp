@@ -2,13 +2,13 @@
 // toolbar with the insertion mark and the drag cursor, the toolbars popup of a right click and
 // the mark's quick-customization menu.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarCustForm.h"
-#include "bars/ksBarCustomizing.h"
-#include "bars/ksBarQuickControl.h"
-#include "bars/ksBarQuickCust.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarCustForm.h"
+#include "bars/presentation/ksBarCustomizing.h"
+#include "bars/presentation/ksBarQuickControl.h"
+#include "bars/presentation/ksBarQuickCust.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "tools/snapshot/BarScene.h"
 #include "tools/snapshot/Scene.h"
 

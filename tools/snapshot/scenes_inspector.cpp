@@ -2,7 +2,7 @@
 // combo with an enumeration's pick list open.
 
 #include "baritems/ksBarColorFontItems.h"
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 #include "inspector/ksOI.h"
 #include "platform/Fonts.h"
 #include "tools/snapshot/Scene.h"

@@ -2,9 +2,9 @@
 // child's merged menu with the child's system menu item and caption buttons, and status bars
 // with and without their size grip.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDock.h"
+#include "bars/model/ksBar.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDock.h"
 #include "tools/snapshot/BarScene.h"
 #include "tools/snapshot/Scene.h"
 

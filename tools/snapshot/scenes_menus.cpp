@@ -2,12 +2,12 @@
 // menu expanded (the links it had hidden shaded), a long menu with its scroll arrows, and a
 // popup menu with a side strip.
 
-#include "bars/ksBar.h"
-#include "bars/ksBarControl.h"
-#include "bars/ksBarDock.h"
-#include "bars/ksBarImages.h"
-#include "bars/ksBarPopupMenu.h"
-#include "bars/ksBarSubMenu.h"
+#include "bars/model/ksBar.h"
+#include "bars/model/ksBarImages.h"
+#include "bars/model/ksBarPopupMenu.h"
+#include "bars/presentation/ksBarControl.h"
+#include "bars/presentation/ksBarDock.h"
+#include "bars/presentation/ksBarSubMenu.h"
 #include "platform/Fonts.h"
 #include "tools/snapshot/BarScene.h"
 #include "tools/snapshot/Scene.h"

@@ -1,6 +1,6 @@
 // Scenes of the component palette.
 
-#include "bars/ksBar.h"
+#include "bars/model/ksBar.h"
 #include "controls/ksPageControl.h"
 #include "examples/ExamplePages.h"
 #include "pages/ComponentPalette.h"
