@@ -115,10 +115,40 @@ QString Decode(const char *Data, int Length)
     return QString::fromUtf8(Data, Length);
 }
 
-bool SameKey(const char *Key, int KeyLength, const QByteArray &Ident)
+// Whether the key at Key is Ident, compared as the file's bytes without regard to ASCII case.
+class TIdent
 {
-    return KeyLength == Ident.size() && qstrnicmp(Key, Ident.constData(), uint(KeyLength)) == 0;
-}
+public:
+    explicit TIdent(QStringView Ident)
+    {
+        // Value names are short and ASCII: they are compared without a conversion.
+        if (Ident.size() <= qsizetype(sizeof(FBuffer))) {
+            bool ascii = true;
+            for (qsizetype i = 0; i < Ident.size() && ascii; ++i) {
+                ascii = Ident[i].unicode() < 0x80;
+                FBuffer[i] = char(Ident[i].unicode());
+            }
+            if (ascii) {
+                FData = FBuffer;
+                FSize = int(Ident.size());
+                return;
+            }
+        }
+        FUtf8 = Ident.toUtf8();
+        FData = FUtf8.constData();
+        FSize = int(FUtf8.size());
+    }
+    bool Matches(const char *Key, int KeyLength) const
+    {
+        return KeyLength == FSize && qstrnicmp(Key, FData, uint(KeyLength)) == 0;
+    }
+
+private:
+    char FBuffer[32];
+    QByteArray FUtf8;
+    const char *FData = nullptr;
+    int FSize = 0;
+};
 
 } // namespace
 
@@ -141,36 +171,49 @@ TMemIniFile::TMemIniFile(const QString &FileName)
 
 void TMemIniFile::SetText(const QByteArray &Text)
 {
+    FBom.clear();
     FPreamble.clear();
     FSections.clear();
     FIndex.clear();
     FNeedsReindex = false;
     FLineEnding = "\n";
-    Parse(Text);
+    // The lines will refer to the text: a copy of its own, whatever Text's data is.
+    Parse(QByteArray(Text.constData(), Text.size()));
     FModified = true;
 }
 
 void TMemIniFile::Parse(const QByteArray &Text)
 {
-    const int eol = int(Text.indexOf('\n'));
-    if (eol > 0 && Text.at(eol - 1) == '\r')
+    FText = Text;
+    const char *const data = FText.constData();
+    const qsizetype size = FText.size();
+    const char *const eol = size ? static_cast<const char *>(std::memchr(data, '\n', size_t(size))) : nullptr;
+    if (eol && eol > data && eol[-1] == '\r')
         FLineEnding = "\r\n";
     TSection *current = nullptr;
     qsizetype pos = 0;
-    while (pos < Text.size()) {
-        qsizetype end = Text.indexOf('\n', pos);
-        end = end < 0 ? Text.size() : end + 1;
-        const QByteArray raw = Text.mid(pos, end - pos);
+    // A byte order mark (editors write one) is kept as it was and does not hide the first line.
+    if (FText.startsWith("\xEF\xBB\xBF")) {
+        FBom = FText.first(3);
+        pos = 3;
+    }
+    while (pos < size) {
+        const char *const found
+            = static_cast<const char *>(std::memchr(data + pos, '\n', size_t(size - pos)));
+        const qsizetype end = found ? found - data + 1 : size;
+        // A view of the line in FText, not a copy of it.
+        const QByteArray raw = QByteArray::fromRawData(data + pos, end - pos);
+        const char *const line = data + pos;
         pos = end;
         int b = 0, e = int(raw.size());
         Trim(raw, b, e);
-        if (b < e && raw.at(b) == '[') {
-            const int close = int(raw.indexOf(']', b + 1));
-            if (close > 0 && close < e) {
-                int nb = b + 1, ne = close;
+        if (b < e && line[b] == '[') {
+            const void *const close = std::memchr(line + b + 1, ']', size_t(e - b - 1));
+            if (close) {
+                int nb = b + 1, ne = int(static_cast<const char *>(close) - line);
                 Trim(raw, nb, ne);
                 TSection section;
-                section.Name = QString::fromUtf8(raw.constData() + nb, ne - nb);
+                section.Name = QString::fromUtf8(line + nb, ne - nb);
                 section.Header = raw;
                 AppendSection(std::move(section));
                 current = &FSections.last();
@@ -179,9 +222,9 @@ void TMemIniFile::Parse(const QByteArray &Text)
         }
         TEntry entry;
         entry.Raw = raw;
-        if (b < e && raw.at(b) != ';' && raw.at(b) != '#') {
-            const int eq = int(raw.indexOf('=', b));
-            if (eq >= 0 && eq < e) {
+        if (b < e && line[b] != ';' && line[b] != '#') {
+            if (const void *const found = std::memchr(line + b, '=', size_t(e - b))) {
+                const int eq = int(static_cast<const char *>(found) - line);
                 int kb = b, ke = eq, vb = eq + 1, ve = e;
                 Trim(raw, kb, ke);
                 Trim(raw, vb, ve);
@@ -202,37 +245,64 @@ void TMemIniFile::Parse(const QByteArray &Text)
 
 void TMemIniFile::AppendSection(TSection &&Section)
 {
-    const QString key = Section.Name.toLower();
+    QString key = Section.Name.toLower();
+    const auto it = FIndex.constFind(key);
+    Section.First = it == FIndex.constEnd();
     FSections.append(std::move(Section));
-    if (!FIndex.contains(key))
-        FIndex.insert(key, int(FSections.size()) - 1);
+    if (FSections.last().First)
+        FIndex.insert(std::move(key), int(FSections.size()) - 1);
+}
+
+void TMemIniFile::Reindex() const
+{
+    // Erasing sections can make a later section of a name the first one.
+    auto *self = const_cast<TMemIniFile *>(this);
+    self->FIndex.clear();
+    for (int i = 0; i < FSections.size(); ++i) {
+        TSection &s = self->FSections[i];
+        s.First = false;
+        if (s.Erased)
+            continue;
+        QString key = s.Name.toLower();
+        if (!FIndex.contains(key)) {
+            s.First = true;
+            self->FIndex.insert(std::move(key), i);
+        }
+    }
+    self->FNeedsReindex = false;
 }
 
 int TMemIniFile::FindSection(const QString &Name) const
 {
-    if (FNeedsReindex) {
-        auto *self = const_cast<TMemIniFile *>(this);
-        self->FIndex.clear();
-        for (int i = 0; i < FSections.size(); ++i)
-            if (!FSections.at(i).Erased)
-                self->FIndex.insert(FSections.at(i).Name.toLower(), i);
-        // insert() keeps the last one: walk again so that the first of a name wins.
-        for (int i = int(FSections.size()) - 1; i >= 0; --i)
-            if (!FSections.at(i).Erased)
-                self->FIndex.insert(FSections.at(i).Name.toLower(), i);
-        self->FNeedsReindex = false;
-    }
+    if (FNeedsReindex)
+        Reindex();
     return FIndex.value(Name.toLower(), -1);
 }
 
-const TMemIniFile::TEntry *TMemIniFile::FindEntry(const QString &Section, const QString &Ident) const
+int TMemIniFile::SectionIndex(const QString &Section) const
 {
-    const int s = FindSection(Section);
-    if (s < 0)
+    return FindSection(Section);
+}
+
+QList<int> TMemIniFile::SectionIndexes() const
+{
+    if (FNeedsReindex)
+        Reindex();
+    QList<int> indexes;
+    indexes.reserve(FIndex.size());
+    for (int i = 0; i < FSections.size(); ++i)
+        if (FSections.at(i).First)
+            indexes.append(i);
+    return indexes;
+}
+
+const TMemIniFile::TEntry *TMemIniFile::FindEntry(int Section, QStringView Ident) const
+{
+    if (Section < 0 || Section >= FSections.size())
         return nullptr;
-    const QByteArray ident = Ident.toUtf8();
-    for (const TEntry &e : FSections.at(s).Entries)
-        if (e.KeyLength > 0 && SameKey(e.Raw.constData() + e.KeyBegin, e.KeyLength, ident))
+    const TIdent ident(Ident);
+    for (const TEntry &e : FSections.at(Section).Entries)
+        if (e.KeyLength > 0 && ident.Matches(e.Raw.constData() + e.KeyBegin, e.KeyLength))
             return &e;
     return nullptr;
 }
@@ -245,9 +315,8 @@ bool TMemIniFile::SectionExists(const QString &Section) const
 QStringList TMemIniFile::Sections() const
 {
     QStringList names;
-    for (int i = 0; i < FSections.size(); ++i)
-        if (!FSections.at(i).Erased && FindSection(FSections.at(i).Name) == i)
-            names.append(FSections.at(i).Name);
+    for (int i : SectionIndexes())
+        names.append(FSections.at(i).Name);
     return names;
 }
 
@@ -265,10 +334,33 @@ QStringList TMemIniFile::SectionKeys(const QString &Section) const
 
 bool TMemIniFile::ValueExists(const QString &Section, const QString &Ident) const
 {
+    return ValueExists(FindSection(Section), Ident);
+}
+
+bool TMemIniFile::ValueExists(int Section, QStringView Ident) const
+{
     return FindEntry(Section, Ident) != nullptr;
 }
 
+std::optional<QByteArrayView> TMemIniFile::RawValue(int Section, QStringView Ident) const
+{
+    const TEntry *e = FindEntry(Section, Ident);
+    if (!e)
+        return std::nullopt;
+    return QByteArrayView(e->Raw.constData() + e->ValueBegin, e->ValueLength);
+}
+
+QString TMemIniFile::Unquote(QByteArrayView Raw)
+{
+    return Decode(Raw.data(), int(Raw.size()));
+}
+
 QString TMemIniFile::ReadString(const QString &Section, const QString &Ident, const QString &Default) const
+{
+    return ReadString(FindSection(Section), Ident, Default);
+}
+
+QString TMemIniFile::ReadString(int Section, QStringView Ident, const QString &Default) const
 {
     const TEntry *e = FindEntry(Section, Ident);
     if (!e)
@@ -278,7 +370,7 @@ QString TMemIniFile::ReadString(const QString &Section, const QString &Ident, co
 
 int TMemIniFile::ReadInteger(const QString &Section, const QString &Ident, int Default) const
 {
-    const TEntry *e = FindEntry(Section, Ident);
+    const TEntry *e = FindEntry(FindSection(Section), Ident);
     if (!e)
         return Default;
     bool ok = false;
@@ -289,6 +381,11 @@ int TMemIniFile::ReadInteger(const QString &Section, const QString &Ident, int D
 }
 
 bool TMemIniFile::ReadBool(const QString &Section, const QString &Ident, bool Default) const
+{
+    return ReadBool(FindSection(Section), Ident, Default);
+}
+
+bool TMemIniFile::ReadBool(int Section, QStringView Ident, bool Default) const
 {
     const TEntry *e = FindEntry(Section, Ident);
     if (!e)
@@ -339,9 +436,9 @@ void TMemIniFile::WriteString(const QString &Section, const QString &Ident, cons
     entry.KeyLength = int(Ident.toUtf8().size());
     entry.ValueBegin = entry.KeyLength + 1;
     entry.ValueLength = int(entry.Raw.size()) - entry.ValueBegin - int(FLineEnding.size());
-    const QByteArray ident = Ident.toUtf8();
+    const TIdent ident(Ident);
     for (TEntry &e : section.Entries)
-        if (e.KeyLength > 0 && SameKey(e.Raw.constData() + e.KeyBegin, e.KeyLength, ident)) {
+        if (e.KeyLength > 0 && ident.Matches(e.Raw.constData() + e.KeyBegin, e.KeyLength)) {
             e = std::move(entry);
             return;
         }
@@ -392,7 +489,7 @@ int TMemIniFile::EraseSectionsWithPrefix(const QString &Prefix, Qt::CaseSensitiv
 
 QByteArray TMemIniFile::Text() const
 {
-    qsizetype size = FPreamble.size();
+    qsizetype size = FBom.size() + FPreamble.size();
     for (const TSection &s : FSections) {
         if (s.Erased)
             continue;
@@ -402,9 +499,11 @@ QByteArray TMemIniFile::Text() const
     }
     QByteArray out;
     out.reserve(size);
+    out += FBom;
+    const auto empty = [&] { return out.size() == FBom.size(); };
     // A line that something follows must end: only the file's last line may lack its ending.
     const auto add = [&](const QByteArray &Piece) {
-        if (!out.isEmpty() && !out.endsWith('\n'))
+        if (!empty() && !out.endsWith('\n'))
             out += FLineEnding;
         out += Piece;
     };
@@ -414,7 +513,7 @@ QByteArray TMemIniFile::Text() const
             continue;
         // A section written here stands apart from what precedes it by one blank line,
         // unless there is one already (so that saving again does not pile them up).
-        if (s.New && !out.isEmpty() && !out.endsWith("\n\n") && !out.endsWith("\n\r\n"))
+        if (s.New && !empty() && !out.endsWith("\n\n") && !out.endsWith("\n\r\n"))
             add(FLineEnding);
         add(s.Header);
         for (const TEntry &e : s.Entries)

@@ -9,7 +9,8 @@
 //                                 \n \r inside it are unescaped
 //
 // Values are written as they are unless they would not survive a line of their own (line
-// breaks, surrounding blanks, a leading quote): those are quoted. Text is UTF-8.
+// breaks, surrounding blanks, a leading quote): those are quoted. Text is UTF-8; a byte order
+// mark at the start is kept.
 //
 // The file keeps what it does not understand: every line that was not changed is written back
 // byte for byte, comments and line endings included, so sections that belong to others (and
@@ -23,6 +24,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <optional>
 
 CORVANE_DECLARE_EXCEPTION(EIniFileException, Exception)
 
@@ -48,6 +51,21 @@ public:
     QStringList SectionKeys(const QString &Section) const;
     bool ValueExists(const QString &Section, const QString &Ident) const;
 
+    // Readers of many values look a section up once and then read it by its index (-1: no such
+    // section; every read of it gives the default). Reads by index follow the same rules as
+    // the reads by name.
+    int SectionIndex(const QString &Section) const;
+    // The indexes of the sections that Sections() names, in the same order.
+    QList<int> SectionIndexes() const;
+    QString SectionName(int Section) const { return FSections.at(Section).Name; }
+    bool ValueExists(int Section, QStringView Ident) const;
+    // The value as the file holds it (trimmed, still quoted), without making a string of it.
+    std::optional<QByteArrayView> RawValue(int Section, QStringView Ident) const;
+    QString ReadString(int Section, QStringView Ident, const QString &Default) const;
+    bool ReadBool(int Section, QStringView Ident, bool Default) const;
+    // A raw value as ReadString gives it (unquoted and unescaped).
+    static QString Unquote(QByteArrayView Raw);
+
     QString ReadString(const QString &Section, const QString &Ident, const QString &Default) const;
     // Decimal integers (with an optional sign); anything else, or a value beyond 32 bits, gives
     // Default.
@@ -71,27 +89,33 @@ public:
 private:
     struct TEntry
     {
-        QByteArray Raw; // the whole line with its line ending
+        // The whole line with its line ending; a line read from the file refers to FText
+        // rather than holding a copy.
+        QByteArray Raw;
         // Key and value spans inside Raw; KeyLength 0 for comments and blank lines.
         int KeyBegin = 0, KeyLength = 0, ValueBegin = 0, ValueLength = 0;
     };
     struct TSection
     {
         QString Name;
-        QByteArray Header; // the "[Name]" line with its ending
+        QByteArray Header; // the "[Name]" line with its ending (refers to FText when read)
         QList<TEntry> Entries;
         bool Erased = false;
         bool New = false; // created here, not read
+        bool First = false; // the first live section of its name: the one that is read
     };
 
     void Parse(const QByteArray &Text);
     void AppendSection(TSection &&Section);
     int FindSection(const QString &Name) const;
-    const TEntry *FindEntry(const QString &Section, const QString &Ident) const;
+    void Reindex() const;
+    const TEntry *FindEntry(int Section, QStringView Ident) const;
     TSection &WritableSection(const QString &Name);
     QByteArray EncodeLine(const QString &Ident, const QString &Value) const;
 
     QString FFileName;
+    QByteArray FText; // the text read, which the lines read refer to
+    QByteArray FBom; // the UTF-8 byte order mark the file started with, if any
     QByteArray FPreamble; // lines before the first section
     QList<TSection> FSections;
     QHash<QString, int> FIndex; // lower-case name -> first live section of that name

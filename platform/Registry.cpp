@@ -185,6 +185,23 @@ private:
 
 // [SECTION] TRegistryData::Key
 
+int TRegistryData::NameLess::Compare(QStringView A, QStringView B)
+{
+    const qsizetype n = std::min(A.size(), B.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t a = A[i].unicode(), b = B[i].unicode();
+        if ((a | b) >= 0x80)
+            return A.compare(B, Qt::CaseInsensitive);
+        if (a >= u'A' && a <= u'Z')
+            a += u'a' - u'A';
+        if (b >= u'A' && b <= u'Z')
+            b += u'a' - u'A';
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return A.size() == B.size() ? 0 : A.size() < B.size() ? -1 : 1;
+}
+
 QString TRegistryData::Key::Path() const
 {
     QStringList parts;

@@ -44,7 +44,10 @@ public:
     struct NameLess
     {
         using is_transparent = void;
-        bool operator()(QStringView A, QStringView B) const { return A.compare(B, Qt::CaseInsensitive) < 0; }
+        bool operator()(QStringView A, QStringView B) const { return Compare(A, B) < 0; }
+        // The order of QStringView::compare without regard to case; ASCII names (the usual
+        // ones) are compared without folding each character.
+        static int Compare(QStringView A, QStringView B);
     };
 
     struct NamedValue

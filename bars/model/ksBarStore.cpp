@@ -318,15 +318,38 @@ std::optional<bool> ManagerBoolean(const TKeyReader &Key, const QString &Name, i
 
 // [SECTION] INI reading
 
-// A missing value reads as no number, like one that does not read: one look does for both.
-std::optional<int> IniInteger(const TMemIniFile &Ini, const QString &Section, const QString &Ident)
+// A decimal number of at most nine digits with an optional minus sign: the form the writer
+// gives every number. It reads in place, with the result that QString::toInt would give.
+std::optional<int> ShortDecimal(QByteArrayView Raw)
 {
+    qsizetype i = !Raw.isEmpty() && Raw.front() == '-' ? 1 : 0;
+    const qsizetype digits = Raw.size() - i;
+    if (digits < 1 || digits > 9)
+        return std::nullopt;
+    int v = 0;
+    for (; i < Raw.size(); ++i) {
+        const char c = Raw[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return Raw.front() == '-' ? -v : v;
+}
+
+// A missing value reads as no number, like one that does not read: one look does for both.
+std::optional<int> IniInteger(const TMemIniFile &Ini, int Section, QStringView Ident)
+{
+    const std::optional<QByteArrayView> raw = Ini.RawValue(Section, Ident);
+    if (!raw)
+        return std::nullopt;
+    if (const std::optional<int> v = ShortDecimal(*raw))
+        return v;
     bool ok = false;
-    const int v = Ini.ReadString(Section, Ident, QString()).toInt(&ok);
+    const int v = TMemIniFile::Unquote(*raw).toInt(&ok);
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-std::optional<bool> IniBoolean(const TMemIniFile &Ini, const QString &Section, const QString &Ident)
+std::optional<bool> IniBoolean(const TMemIniFile &Ini, int Section, QStringView Ident)
 {
     // Two different defaults tell a value that reads from one that does not (or is missing).
     if (Ini.ReadBool(Section, Ident, false))
@@ -336,18 +359,33 @@ std::optional<bool> IniBoolean(const TMemIniFile &Ini, const QString &Section, c
     return std::nullopt;
 }
 
-std::optional<QString> IniString(const TMemIniFile &Ini, const QString &Section, const QString &Ident)
+std::optional<QString> IniString(const TMemIniFile &Ini, int Section, QStringView Ident)
 {
-    if (!Ini.ValueExists(Section, Ident))
+    const std::optional<QByteArrayView> raw = Ini.RawValue(Section, Ident);
+    if (!raw)
         return std::nullopt;
-    return Ini.ReadString(Section, Ident, QString());
+    return TMemIniFile::Unquote(*raw);
 }
 
-// The sections of one collection: its own and those of its links by number.
+// The sections of one collection (by their indexes in the INI file): its own and those of its
+// links by number.
 struct TIniCollection
 {
-    QString Section;
-    QMap<int, QString> Links;
+    int Section = -1;
+    QList<QPair<int, int>> Links; // (link number, section), in the order found
+    // Sorts Links by number; of two sections for one number the later one stays.
+    void SortLinks()
+    {
+        std::stable_sort(
+            Links.begin(), Links.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        qsizetype out = 0;
+        for (qsizetype i = 0; i < Links.size(); ++i) {
+            if (i + 1 < Links.size() && Links.at(i + 1).first == Links.at(i).first)
+                continue;
+            Links[out++] = Links.at(i);
+        }
+        Links.resize(out);
+    }
 };
 
 TksStoredLinks ReadIniLinks(const TMemIniFile &Ini, const TIniCollection &C, bool ForBar, int &Corrections)
@@ -361,10 +399,12 @@ TksStoredLinks ReadIniLinks(const TMemIniFile &Ini, const TIniCollection &C, boo
     }
     links.Found = true;
     links.Count = *count;
-    for (auto it = C.Links.constBegin(); it != C.Links.constEnd() && it.key() < links.Count; ++it) {
-        const QString &s = it.value();
+    links.Links.reserve(C.Links.size());
+    for (const auto &[number, s] : C.Links) {
+        if (number >= links.Count)
+            break;
         TksStoredLink link;
-        link.Index = it.key();
+        link.Index = number;
         link.ItemName = Ini.ReadString(s, vItemName, QString());
         if (link.ItemName.isEmpty())
             continue;
@@ -388,7 +428,7 @@ TksStoredLinks ReadIniLinks(const TMemIniFile &Ini, const TIniCollection &C, boo
         link.RecentIndex = IniInteger(Ini, s, vRecentIndex).value_or(-1);
         links.Links.append(std::move(link));
     }
-    if (!C.Links.isEmpty() && C.Links.lastKey() >= links.Count)
+    if (!C.Links.isEmpty() && C.Links.constLast().first >= links.Count)
         ++Corrections;
     return links;
 }
@@ -548,17 +588,16 @@ TksStoredBarLayout ReadIniLayout(const TMemIniFile &Ini, const QString &Prefix)
     layout.Found = true;
     int &fixes = layout.Corrections;
 
-    // One pass over the section names sorts them into bars, sub items and their links.
+    // One pass over the sections sorts them into bars, sub items and their links; they are
+    // read by index from then on.
     QMap<int, TIniCollection> bars;
     QMap<QString, TIniCollection> subItems; // lower-case name
     QHash<QString, QString> subItemNames;
-    QString mainSection;
-    for (const QString &name : Ini.Sections()) {
+    int m = -1;
+    for (const int section : Ini.SectionIndexes()) {
+        const QString name = Ini.SectionName(section);
         if (!name.startsWith(Prefix, Qt::CaseInsensitive))
             continue;
-        // Sections are found by their lower-case names: kept that way, every later look for
-        // one of the many values of a link section finds it without making a copy.
-        const QString section = name.toLower();
         const QStringView rest = QStringView(name).mid(Prefix.size());
         const qsizetype dot = rest.lastIndexOf(kDotItemLink, -1, Qt::CaseInsensitive);
         const QStringView owner = dot >= 0 ? rest.left(dot) : rest;
@@ -566,29 +605,32 @@ TksStoredBarLayout ReadIniLayout(const TMemIniFile &Ini, const QString &Prefix)
         if (dot >= 0 && link < 0)
             continue;
         if (dot < 0 && owner.compare(kMain, Qt::CaseInsensitive) == 0) {
-            mainSection = section;
+            m = section;
             continue;
         }
         if (const int bar = NumberAfter(owner, kBar); bar >= 0) {
             TIniCollection &c = bars[bar];
             if (dot >= 0)
-                c.Links.insert(link, section);
+                c.Links.append({link, section});
             else
                 c.Section = section;
         } else if (owner.startsWith(kSubItem, Qt::CaseInsensitive) && owner.size() > kSubItem.size()) {
             const QString name = owner.mid(kSubItem.size()).toString();
             TIniCollection &c = subItems[name.toLower()];
             if (dot >= 0) {
-                c.Links.insert(link, section);
+                c.Links.append({link, section});
             } else {
                 c.Section = section;
                 subItemNames.insert(name.toLower(), name);
             }
         }
     }
+    for (TIniCollection &c : bars)
+        c.SortLinks();
+    for (TIniCollection &c : subItems)
+        c.SortLinks();
 
-    const QString &m = mainSection;
-    if (!m.isEmpty()) {
+    if (m >= 0) {
         layout.MenusShowRecentItemsFirst = IniBoolean(Ini, m, vMenusShowRecentItemsFirst);
         layout.ShowFullMenusAfterDelay = IniBoolean(Ini, m, vShowFullMenusAfterDelay);
         layout.LargeIcons = IniBoolean(Ini, m, vLargeIcons);
@@ -605,8 +647,8 @@ TksStoredBarLayout ReadIniLayout(const TMemIniFile &Ini, const QString &Prefix)
     if (layout.BarCount) {
         for (auto it = bars.constBegin(); it != bars.constEnd() && it.key() < *layout.BarCount; ++it) {
             const TIniCollection &c = it.value();
-            const QString &s = c.Section;
-            if (s.isEmpty())
+            const int s = c.Section;
+            if (s < 0)
                 continue;
             // A section counts only with a row that reads.
             const std::optional<int> row = IniInteger(Ini, s, vRow);
@@ -642,7 +684,7 @@ TksStoredBarLayout ReadIniLayout(const TMemIniFile &Ini, const QString &Prefix)
             ++fixes;
     }
     for (auto it = subItems.constBegin(); it != subItems.constEnd(); ++it) {
-        if (it.value().Section.isEmpty())
+        if (it.value().Section < 0)
             continue;
         TksStoredSubItem sub;
         sub.Name = subItemNames.value(it.key());

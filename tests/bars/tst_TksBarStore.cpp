@@ -381,6 +381,43 @@ private slots:
         QVERIFY(b.manager->MenuAnimations() >= maNone && b.manager->MenuAnimations() <= maSlide);
     }
 
+    // The writer's form of a number is read in place; every other form as text, as before.
+    void iniNumbersInEveryForm_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("useCount"); // 0: did not read
+        QTest::newRow("plain") << QByteArray("12") << 12;
+        QTest::newRow("negative") << QByteArray("-3") << -3;
+        QTest::newRow("leading zeros") << QByteArray("007") << 7;
+        QTest::newRow("minus zero") << QByteArray("-0") << 0;
+        QTest::newRow("nine digits") << QByteArray("999999999") << 999999999;
+        QTest::newRow("ten digits") << QByteArray("1234567890") << 1234567890;
+        QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+        QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483648LL);
+        QTest::newRow("beyond 32 bits") << QByteArray("2147483648") << 0;
+        QTest::newRow("plus sign") << QByteArray("+5") << 5;
+        QTest::newRow("quoted") << QByteArray("\"42\"") << 42;
+        QTest::newRow("trailing letter") << QByteArray("12a") << 0;
+        QTest::newRow("inner blank") << QByteArray("1 2") << 0;
+        QTest::newRow("empty") << QByteArray("") << 0;
+        QTest::newRow("a sign alone") << QByteArray("-") << 0;
+        QTest::newRow("two signs") << QByteArray("--1") << 0;
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << 0;
+    }
+    void iniNumbersInEveryForm()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(int, useCount);
+        TMemIniFile ini;
+        ini.SetText("[f.m.Main]\nBarCount=1\n[f.m.Bar0]\nRow=0\nItemLinkCount=1\n[f.m.Bar0.ItemLink0]\n"
+                    "ItemName=biNew\nUseCount="
+            + raw + "\n");
+        const ksBarStore::TksStoredBarLayout layout = ksBarStore::ReadIniLayout(ini, "f.m.");
+        QCOMPARE(layout.Bars.size(), 1);
+        QCOMPARE(layout.Bars.at(0).Links.Links.size(), 1);
+        QCOMPARE(layout.Bars.at(0).Links.Links.at(0).UseCount.value_or(-1), useCount);
+    }
+
     void theSaveAfterADamagedLoadLosesNothing()
     {
         Designed b;

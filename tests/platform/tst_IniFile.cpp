@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 class tst_IniFile : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,124 @@ private slots:
         QCOMPARE(ini.ReadInteger("frm.Bar0", "Missing", 7), 7);
         QCOMPARE(ini.ReadString("Nowhere", "Caption", "d"), QStringLiteral("d"));
         QVERIFY(!ini.ValueExists("Main", "Caption"));
+    }
+
+    // The forms a file may take, each read the same by name and by section index, and written
+    // back exactly as read.
+    void lineForms_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // a null string: no such value
+        QTest::newRow("CRLF") << QByteArray("[S]\r\nA = 1 \r\nB=2\r\n") << "s"
+                              << "b"
+                              << "2";
+        QTest::newRow("no line ending at the end") << QByteArray("[S]\nA=1\nB=last") << "S"
+                                                   << "B"
+                                                   << "last";
+        QTest::newRow("a key met twice: the first") << QByteArray("[S]\nA=1\na=2\n") << "S"
+                                                    << "A"
+                                                    << "1";
+        QTest::newRow("a section met twice: the first")
+            << QByteArray("[S]\nA=1\n[T]\nB=2\n[s]\nA=3\nC=4\n") << "S"
+            << "A"
+            << "1";
+        QTest::newRow("...and only the first") << QByteArray("[S]\nA=1\n[s]\nC=4\n") << "S"
+                                               << "C" << QString();
+        QTest::newRow("an empty value") << QByteArray("[S]\nA=\nB=2\n") << "S"
+                                        << "A"
+                                        << "";
+        QTest::newRow("'=' in a value") << QByteArray("[S]\nA=b=c\n") << "S"
+                                        << "A"
+                                        << "b=c";
+        QTest::newRow("comments are no keys") << QByteArray("[S]\n;A=1\n# A=2\nA=3\n") << "S"
+                                              << "A"
+                                              << "3";
+        QTest::newRow("a line without '='") << QByteArray("[S]\nA\nA=4\n") << "S"
+                                            << "A"
+                                            << "4";
+        QTest::newRow("a key without a name") << QByteArray("[S]\n=1\n") << "S"
+                                              << "" << QString();
+        QTest::newRow("text after the header") << QByteArray("  [ S ] ; x\nA=1\n") << "S"
+                                               << "A"
+                                               << "1";
+        QTest::newRow("no closing bracket: not a section") << QByteArray("[S]\nA=1\n[T\nA=2\n") << "S"
+                                                           << "A"
+                                                           << "1";
+        QTest::newRow("a quoted value") << QByteArray("[S]\nA=\" a\\tb\\n\"\n") << "S"
+                                        << "A"
+                                        << " a\\tb\n";
+        QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBF[S]\r\nA=1\r\n") << "S"
+                                           << "A"
+                                           << "1";
+        QTest::newRow("keys before any section") << QByteArray("A=1\n[S]\nB=2\n") << "S"
+                                                 << "A" << QString();
+        QTest::newRow("not ASCII") << QByteArray("[F\xC3\xA9]\nCl\xC3\xA9=\xE2\x86\x92\n")
+                                   << QStringLiteral("f\u00e9") << QStringLiteral("Cl\u00e9")
+                                   << QStringLiteral("\u2192");
+    }
+    void lineForms()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TMemIniFile ini;
+        ini.SetText(text);
+        QCOMPARE(ini.Text(), text);
+        const int index = ini.SectionIndex(section);
+        QCOMPARE(index >= 0, ini.SectionExists(section));
+        QCOMPARE(ini.ValueExists(section, key), !value.isNull());
+        QCOMPARE(ini.ValueExists(index, key), !value.isNull());
+        QCOMPARE(ini.ReadString(section, key, "default"), value.isNull() ? "default" : value);
+        QCOMPARE(ini.ReadString(index, key, "default"), value.isNull() ? "default" : value);
+        // Writing to another section keeps every line that was read.
+        ini.WriteString("Added", "K", "v");
+        QVERIFY(ini.Text().startsWith(text));
+    }
+
+    void theTextReadStaysWithTheIniFile()
+    {
+        // The lines read refer to the text: they must not depend on the caller's copy of it,
+        // and copies of the INI file outlive the original.
+        QByteArray text("[S]\nA=first\nB=2\n");
+        auto ini = std::make_unique<TMemIniFile>();
+        ini->SetText(QByteArray::fromRawData(text.constData(), text.size()));
+        text.fill('x');
+        text.clear();
+        TMemIniFile copy = *ini;
+        ini.reset();
+        QCOMPARE(copy.ReadString("S", "A", QString()), QStringLiteral("first"));
+        QCOMPARE(copy.Text(), QByteArray("[S]\nA=first\nB=2\n"));
+        // A file read from disk likewise.
+        QTemporaryDir dir;
+        QFile file(dir.filePath("a.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[S]\r\nA=1\r\n");
+        file.close();
+        TMemIniFile read(file.fileName());
+        TMemIniFile moved = std::move(read);
+        moved.WriteString("S", "B", "2");
+        QCOMPARE(moved.Text(), QByteArray("[S]\r\nA=1\r\nB=2\r\n"));
+    }
+
+    void erasingTheSectionThatIsReadMakesTheNextOfItsNameRead()
+    {
+        TMemIniFile ini;
+        ini.SetText("[frm.M.Main]\na=1\n[Other]\nb=2\n[FRM.M.Main]\na=3\n");
+        QCOMPARE(ini.SectionIndexes().size(), 2);
+        QCOMPARE(ini.ReadString("frm.m.main", "a", QString()), QStringLiteral("1"));
+        ini.EraseSectionsWithPrefix("frm.M.", Qt::CaseSensitive);
+        QCOMPARE(ini.ReadString("frm.m.main", "a", QString()), QStringLiteral("3"));
+        QCOMPARE(ini.Sections(), (QStringList {"Other", "FRM.M.Main"}));
+        const QList<int> indexes = ini.SectionIndexes();
+        QCOMPARE(indexes.size(), 2);
+        QCOMPARE(ini.SectionName(indexes.at(1)), QStringLiteral("FRM.M.Main"));
+        QCOMPARE(ini.ReadString(indexes.at(1), u"A", QString()), QStringLiteral("3"));
+        // A section written now is a new one after the erased: its values are read.
+        ini.WriteString("frm.M.Bar0", "c", "4");
+        QCOMPARE(ini.ReadString(ini.SectionIndex("FRM.m.bar0"), u"C", QString()), QStringLiteral("4"));
     }
 
     void valuesSurviveAWriteAndARead_data()

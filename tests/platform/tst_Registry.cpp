@@ -118,6 +118,42 @@ private slots:
         QVERIFY(!reg.KeyExists(QStringLiteral("/A/b/x")));
     }
 
+    // Keys and values are kept in this order and written in it: the quick comparison of ASCII
+    // names must order every pair as the comparison without regard to case does.
+    void namesAreOrderedWithoutRegardToCase_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("case only") << "ItemLink"
+                                   << "itemlink";
+        QTest::newRow("a prefix") << "Bar1"
+                                  << "bar10";
+        QTest::newRow("digits") << "Bar9"
+                                << "Bar10";
+        QTest::newRow("underscore against letters") << "SubItem_x"
+                                                    << "SubItemA";
+        QTest::newRow("a bracket against letters") << "A["
+                                                   << "Ab";
+        QTest::newRow("a caret against letters") << "a^"
+                                                 << "AZ";
+        QTest::newRow("empty") << ""
+                               << "a";
+        QTest::newRow("not ASCII") << QStringLiteral("\u00c9t\u00e9") << QStringLiteral("\u00e9T\u00c9");
+        QTest::newRow("not ASCII against ASCII") << QStringLiteral("K") << QStringLiteral("\u212a");
+        QTest::newRow("not ASCII after a difference")
+            << QStringLiteral("a\u00e9") << QStringLiteral("B\u00c9");
+    }
+    void namesAreOrderedWithoutRegardToCase()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        QCOMPARE(sign(TRegistryData::NameLess::Compare(a, b)),
+            sign(QStringView(a).compare(b, Qt::CaseInsensitive)));
+        QCOMPARE(sign(TRegistryData::NameLess::Compare(b, a)),
+            sign(QStringView(b).compare(a, Qt::CaseInsensitive)));
+    }
+
     void damagedFileKeepsReadableLines()
     {
         QFile f(QStringLiteral(CORVANE_TEST_DATA_DIR "/registry-damaged.txt"));
