@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -175,6 +176,7 @@ void TMemIniFile::SetText(const QByteArray &Text)
     FPreamble.clear();
     FSections.clear();
     FIndex.clear();
+    FLines.clear();
     FNeedsReindex = false;
     FLineEnding = "\n";
     // The lines will refer to the text: a copy of its own, whatever Text's data is.
@@ -190,6 +192,8 @@ void TMemIniFile::Parse(const QByteArray &Text)
     const char *const eol = size ? static_cast<const char *>(std::memchr(data, '\n', size_t(size))) : nullptr;
     if (eol && eol > data && eol[-1] == '\r')
         FLineEnding = "\r\n";
+    // One list holds the lines of every section: no list of its own for each.
+    FLines.reserve(qsizetype(std::count(data, data + size, '\n')) + 1);
     TSection *current = nullptr;
     qsizetype pos = 0;
     // A byte order mark (editors write one) is kept as it was and does not hide the first line.
@@ -215,6 +219,7 @@ void TMemIniFile::Parse(const QByteArray &Text)
                 TSection section;
                 section.Name = QString::fromUtf8(line + nb, ne - nb);
                 section.Header = raw;
+                section.FirstLine = int(FLines.size());
                 AppendSection(std::move(section));
                 current = &FSections.last();
                 continue;
@@ -236,21 +241,38 @@ void TMemIniFile::Parse(const QByteArray &Text)
                 }
             }
         }
-        if (current)
-            current->Entries.append(std::move(entry));
-        else
+        if (current) {
+            FLines.append(std::move(entry));
+            ++current->LineCount;
+        } else
             FPreamble += raw;
     }
 }
 
 void TMemIniFile::AppendSection(TSection &&Section)
 {
-    QString key = Section.Name.toLower();
-    const auto it = FIndex.constFind(key);
-    Section.First = it == FIndex.constEnd();
+    TCaseInsensitiveName key {Section.Name};
+    Section.Primary = !FIndex.contains(key);
     FSections.append(std::move(Section));
-    if (FSections.last().First)
+    if (FSections.last().Primary)
         FIndex.insert(std::move(key), int(FSections.size()) - 1);
+}
+
+std::span<const TMemIniFile::TEntry> TMemIniFile::Entries(const TSection &Section) const
+{
+    if (Section.HasOwn)
+        return {Section.Own.constData(), size_t(Section.Own.size())};
+    return {FLines.constData() + Section.FirstLine, size_t(Section.LineCount)};
+}
+
+QList<TMemIniFile::TEntry> &TMemIniFile::OwnEntries(TSection &Section)
+{
+    if (!Section.HasOwn) {
+        const auto lines = Entries(Section);
+        Section.Own = QList<TEntry>(lines.begin(), lines.end());
+        Section.HasOwn = true;
+    }
+    return Section.Own;
 }
 
 void TMemIniFile::Reindex() const
@@ -260,12 +282,12 @@ void TMemIniFile::Reindex() const
     self->FIndex.clear();
     for (int i = 0; i < FSections.size(); ++i) {
         TSection &s = self->FSections[i];
-        s.First = false;
+        s.Primary = false;
         if (s.Erased)
             continue;
-        QString key = s.Name.toLower();
+        TCaseInsensitiveName key {s.Name};
         if (!FIndex.contains(key)) {
-            s.First = true;
+            s.Primary = true;
             self->FIndex.insert(std::move(key), i);
         }
     }
@@ -276,7 +298,7 @@ int TMemIniFile::FindSection(const QString &Name) const
 {
     if (FNeedsReindex)
         Reindex();
-    return FIndex.value(Name.toLower(), -1);
+    return FIndex.value(TCaseInsensitiveName {Name}, -1);
 }
 
 int TMemIniFile::SectionIndex(const QString &Section) const
@@ -291,7 +313,7 @@ QList<int> TMemIniFile::SectionIndexes() const
     QList<int> indexes;
     indexes.reserve(FIndex.size());
     for (int i = 0; i < FSections.size(); ++i)
-        if (FSections.at(i).First)
+        if (FSections.at(i).Primary)
             indexes.append(i);
     return indexes;
 }
@@ -301,7 +323,7 @@ const TMemIniFile::TEntry *TMemIniFile::FindEntry(int Section, QStringView Ident
     if (Section < 0 || Section >= FSections.size())
         return nullptr;
     const TIdent ident(Ident);
-    for (const TEntry &e : FSections.at(Section).Entries)
+    for (const TEntry &e : Entries(FSections.at(Section)))
         if (e.KeyLength > 0 && ident.Matches(e.Raw.constData() + e.KeyBegin, e.KeyLength))
             return &e;
     return nullptr;
@@ -326,7 +348,7 @@ QStringList TMemIniFile::SectionKeys(const QString &Section) const
     const int s = FindSection(Section);
     if (s < 0)
         return keys;
-    for (const TEntry &e : FSections.at(s).Entries)
+    for (const TEntry &e : Entries(FSections.at(s)))
         if (e.KeyLength > 0)
             keys.append(QString::fromUtf8(e.Raw.constData() + e.KeyBegin, e.KeyLength));
     return keys;
@@ -436,18 +458,19 @@ void TMemIniFile::WriteString(const QString &Section, const QString &Ident, cons
     entry.KeyLength = int(Ident.toUtf8().size());
     entry.ValueBegin = entry.KeyLength + 1;
     entry.ValueLength = int(entry.Raw.size()) - entry.ValueBegin - int(FLineEnding.size());
+    QList<TEntry> &entries = OwnEntries(section);
     const TIdent ident(Ident);
-    for (TEntry &e : section.Entries)
+    for (TEntry &e : entries)
         if (e.KeyLength > 0 && ident.Matches(e.Raw.constData() + e.KeyBegin, e.KeyLength)) {
             e = std::move(entry);
             return;
         }
     // After the section's last line that says something, so that a blank line that
     // separates it from the next section stays at its end.
-    qsizetype at = section.Entries.size();
-    while (at > 0 && IsBlankLine(section.Entries.at(at - 1).Raw))
+    qsizetype at = entries.size();
+    while (at > 0 && IsBlankLine(entries.at(at - 1).Raw))
         --at;
-    section.Entries.insert(at, std::move(entry));
+    entries.insert(at, std::move(entry));
 }
 
 void TMemIniFile::WriteInteger(const QString &Section, const QString &Ident, int Value)
@@ -463,9 +486,9 @@ void TMemIniFile::WriteBool(const QString &Section, const QString &Ident, bool V
 void TMemIniFile::EraseSection(const QString &Section)
 {
     // Every section of that name goes, duplicates included.
-    const QString name = Section.toLower();
+    const TCaseInsensitiveName name {Section};
     for (TSection &s : FSections)
-        if (!s.Erased && s.Name.toLower() == name) {
+        if (!s.Erased && TCaseInsensitiveName {s.Name} == name) {
             s.Erased = true;
             FModified = true;
             FNeedsReindex = true;
@@ -494,7 +517,7 @@ QByteArray TMemIniFile::Text() const
         if (s.Erased)
             continue;
         size += s.Header.size() + 2 * FLineEnding.size();
-        for (const TEntry &e : s.Entries)
+        for (const TEntry &e : Entries(s))
             size += e.Raw.size() + FLineEnding.size();
     }
     QByteArray out;
@@ -516,7 +539,7 @@ QByteArray TMemIniFile::Text() const
         if (s.New && !empty() && !out.endsWith("\n\n") && !out.endsWith("\n\r\n"))
             add(FLineEnding);
         add(s.Header);
-        for (const TEntry &e : s.Entries)
+        for (const TEntry &e : Entries(s))
             add(e.Raw);
     }
     return out;

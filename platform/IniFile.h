@@ -17,6 +17,7 @@
 // lines this reader skips) survive a save. Changed and new lines use the file's first line
 // ending ("\n" in a new file).
 
+#include "platform/CaseInsensitiveName.h"
 #include "platform/Exceptions.h"
 
 #include <QByteArray>
@@ -26,6 +27,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+#include <span>
 
 CORVANE_DECLARE_EXCEPTION(EIniFileException, Exception)
 
@@ -99,16 +101,22 @@ private:
     {
         QString Name;
         QByteArray Header; // the "[Name]" line with its ending (refers to FText when read)
-        QList<TEntry> Entries;
+        // The lines read are FLines[FirstLine, FirstLine + LineCount); a section written to
+        // takes a copy of them in Own.
+        int FirstLine = 0, LineCount = 0;
+        QList<TEntry> Own;
+        bool HasOwn = false;
         bool Erased = false;
         bool New = false; // created here, not read
-        bool First = false; // the first live section of its name: the one that is read
+        bool Primary = false; // the first live section of its name: the one that is read
     };
 
     void Parse(const QByteArray &Text);
     void AppendSection(TSection &&Section);
     int FindSection(const QString &Name) const;
     void Reindex() const;
+    std::span<const TEntry> Entries(const TSection &Section) const;
+    QList<TEntry> &OwnEntries(TSection &Section);
     const TEntry *FindEntry(int Section, QStringView Ident) const;
     TSection &WritableSection(const QString &Name);
     QByteArray EncodeLine(const QString &Ident, const QString &Value) const;
@@ -118,7 +126,8 @@ private:
     QByteArray FBom; // the UTF-8 byte order mark the file started with, if any
     QByteArray FPreamble; // lines before the first section
     QList<TSection> FSections;
-    QHash<QString, int> FIndex; // lower-case name -> first live section of that name
+    QList<TEntry> FLines; // the lines of the sections read, in file order
+    QHash<TCaseInsensitiveName, int> FIndex; // name -> first live section of that name
     QByteArray FLineEnding = "\n";
     bool FModified = false;
     bool FNeedsReindex = false;

@@ -113,6 +113,17 @@ qsizetype FindSeparator(QByteArrayView Line)
     return -1;
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 bool ParseValue(QByteArrayView Text, TRegValue &Value)
 {
     if (Text.size() < 2 || Text[1] != ':')
@@ -134,11 +145,15 @@ bool ParseValue(QByteArrayView Text, TRegValue &Value)
     case 'b': {
         if (body.size() % 2 != 0)
             return false;
-        for (char c : body)
-            if (!isxdigit(static_cast<unsigned char>(c)))
+        QByteArray bytes(body.size() / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const int high = HexDigit(body[2 * i]), low = HexDigit(body[2 * i + 1]);
+            if (high < 0 || low < 0)
                 return false;
+            bytes[i] = char(high << 4 | low);
+        }
         Value.Type = rdBinary;
-        Value.Binary = QByteArray::fromHex(QByteArray::fromRawData(body.data(), body.size()));
+        Value.Binary = std::move(bytes);
         return true;
     }
     default:
@@ -162,25 +177,49 @@ template<typename F> bool ForEachSegment(QStringView Path, F Visit)
 }
 
 // Value names repeat from key to key: the reader keeps one string per distinct raw name.
+// Keys of one kind list the same names in the same order, so the name after the one found last
+// is tried first.
 class TNameCache
 {
 public:
-    const QString *Find(QByteArrayView Raw) const
+    const QString *Find(QByteArrayView Raw)
     {
-        for (const auto &[raw, name] : FNames)
-            if (raw == Raw)
-                return &name;
+        const size_t n = FNames.size();
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (FNext + k) % n;
+            if (FNames[i].first == Raw) {
+                FNext = i + 1;
+                return &FNames[i].second;
+            }
+        }
         return nullptr;
     }
     void Add(QByteArrayView Raw, const QString &Name)
     {
         if (FNames.size() < 64)
             FNames.push_back({Raw.toByteArray(), Name});
+        FNext = FNames.size();
     }
 
 private:
     std::vector<std::pair<QByteArray, QString>> FNames;
+    size_t FNext = 0;
 };
+
+// The number of value lines from From to the next key line: what the key read there will hold.
+qsizetype ValueLinesAhead(const QByteArray &Text, qsizetype From)
+{
+    qsizetype n = 0;
+    while (From < Text.size() && Text.at(From) != '[') {
+        const qsizetype end = Text.indexOf('\n', From);
+        if (end < 0)
+            return n + 1;
+        n += end > From && Text.at(From) != '#' && Text.at(From) != '\r';
+        From = end + 1;
+    }
+    return n;
+}
+
 } // namespace
 
 // [SECTION] TRegistryData::Key
@@ -462,14 +501,18 @@ int TRegistryData::FromText(const QByteArray &Text)
             const qsizetype slash = path.lastIndexOf(u'/');
             if (slash <= 0 || slash == path.size() - 1 || path.contains(u'\\')) {
                 current = &CreateKey(path);
-                continue;
+            } else {
+                const QStringView parent = QStringView(path).first(slash);
+                if (!lastParent || parent != lastParentPath) {
+                    lastParentPath = parent.toString();
+                    lastParent = &CreateKey(parent);
+                }
+                current = &SubKey(*lastParent, QStringView(path).sliced(slash + 1));
             }
-            const QStringView parent = QStringView(path).first(slash);
-            if (!lastParent || parent != lastParentPath) {
-                lastParentPath = parent.toString();
-                lastParent = &CreateKey(parent);
-            }
-            current = &SubKey(*lastParent, QStringView(path).sliced(slash + 1));
+            // Room for the values that follow, in one allocation rather than growing value by
+            // value.
+            if (current->Values.isEmpty())
+                current->Values.reserve(ValueLinesAhead(Text, from));
             continue;
         }
         const qsizetype sep = FindSeparator(line);

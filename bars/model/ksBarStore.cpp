@@ -1,6 +1,7 @@
 #include "bars/model/ksBarStore.h"
 
 #include "bars/model/ksBar.h"
+#include "platform/CaseInsensitiveName.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 
@@ -435,10 +436,8 @@ TksStoredLinks ReadIniLinks(const TMemIniFile &Ini, const TIniCollection &C, boo
 
 // [SECTION] Applying
 
-QString LowerName(const QString &Name)
-{
-    return Name.toLower();
-}
+// Items and sub items are found by name without regard to case.
+using TNameKey = TCaseInsensitiveName;
 
 TksDockControl *DockControlNamed(TksBarManager *Manager, const QString &Name)
 {
@@ -453,7 +452,7 @@ TksDockControl *DockControlNamed(TksBarManager *Manager, const QString &Name)
 }
 
 void ApplyLinks(TksBarManager *Manager, TksBarItemLinks *Links, const TksStoredLinks &Stored, bool ForBar,
-    const QHash<QString, TksBarItem *> &Items)
+    const QHash<TNameKey, TksBarItem *> &Items)
 {
     if (!Links || !Stored.Found)
         return;
@@ -463,7 +462,7 @@ void ApplyLinks(TksBarManager *Manager, TksBarItemLinks *Links, const TksStoredL
     Links->Clear();
     const bool usage = Manager->Style() != bmsStandard && Links->UseRecentItems();
     for (const TksStoredLink &s : Stored.Links) {
-        TksBarItem *item = Items.value(LowerName(s.ItemName));
+        TksBarItem *item = Items.value(TNameKey {s.ItemName});
         if (!item)
             continue; // an item that no longer exists: no link
         TksBarItemLink *link = Links->Add();
@@ -719,11 +718,11 @@ void ApplyStoredLayout(TksBarManager *M, const TksStoredBarLayout &L, bool Regis
             M->SetShowShortCutInHint(*L.ShowShortCutInHint);
 
         // Items by name, once: links find their item in constant time.
-        QHash<QString, TksBarItem *> items;
+        QHash<TNameKey, TksBarItem *> items;
         items.reserve(M->ItemCount());
         for (int i = M->ItemCount() - 1; i >= 0; --i) // the first of a name wins
             if (TksBarItem *item = M->Items(i); item && !item->Name().isEmpty())
-                items.insert(LowerName(item->Name()), item);
+                items.insert(TNameKey {item->Name()}, item);
 
         TksBars *bars = M->Bars();
         if (L.BarCount) {
@@ -811,16 +810,16 @@ void ApplyStoredLayout(TksBarManager *M, const TksStoredBarLayout &L, bool Regis
                 }
         }
 
-        QHash<QString, const TksStoredSubItem *> subItems;
+        QHash<TNameKey, const TksStoredSubItem *> subItems;
         for (const TksStoredSubItem &s : L.SubItems)
-            subItems.insert(LowerName(s.Name), &s);
+            subItems.insert(TNameKey {s.Name}, &s);
         if (!subItems.isEmpty()) {
             const int count = M->ItemCount();
             for (int i = 0; i < count && i < M->ItemCount(); ++i) {
                 auto *sub = qobject_cast<TCustomksBarSubItem *>(M->Items(i));
                 if (!sub || sub->Name().isEmpty() || IsTemporaryItem(sub))
                     continue;
-                if (const TksStoredSubItem *s = subItems.value(LowerName(sub->Name())))
+                if (const TksStoredSubItem *s = subItems.value(TNameKey {sub->Name()}))
                     ApplyLinks(M, sub->ItemLinks(), s->Links, false, items);
             }
         }

@@ -86,6 +86,11 @@ private slots:
                                            << "1";
         QTest::newRow("keys before any section") << QByteArray("A=1\n[S]\nB=2\n") << "S"
                                                  << "A" << QString();
+        // The Kelvin sign's lower case is 'k': a name of ASCII letters and one that is not can
+        // still be the same name.
+        QTest::newRow("equal only in lower case")
+            << QByteArray("[Key]\nA=1\n") << QStringLiteral("\u212aEY") << "a"
+            << "1";
         QTest::newRow("not ASCII") << QByteArray("[F\xC3\xA9]\nCl\xC3\xA9=\xE2\x86\x92\n")
                                    << QStringLiteral("f\u00e9") << QStringLiteral("Cl\u00e9")
                                    << QStringLiteral("\u2192");
