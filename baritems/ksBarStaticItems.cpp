@@ -614,9 +614,16 @@ QSize TksBarLargeButtonControl::TextSize() const
 QSize TksBarLargeButtonControl::NaturalSize() const
 {
     TksBarManager *manager = BarManager();
-    const QPixmap image = Image(false);
-    return LargeButtonSize(image.isNull() ? QSize() : image.deviceIndependentSize().toSize(), TextSize(),
-        LargeButton() ? LargeButton()->GlyphLayout() : glTop,
+    // The size of what Image(false) shows, without making a list's picture that has not been
+    // drawn yet: measuring the buttons of hidden bars must not draw their images.
+    QSize image;
+    if (TksBarLargeButton *item = LargeButton()) {
+        if (!item->LargeGlyph().isNull())
+            image = item->LargeGlyph().deviceIndependentSize().toSize();
+        else if (manager && manager->LargeImages())
+            image = manager->LargeImages()->ImageSize(item->LargeImageIndex());
+    }
+    return LargeButtonSize(image, TextSize(), LargeButton() ? LargeButton()->GlyphLayout() : glTop,
         IsDropDown() && manager ? manager->LargeDropDownArrowWidth() : 0);
 }
 

@@ -562,8 +562,9 @@ TdmComponentPalette::TdmComponentPalette(QObject *AOwner)
     SetName("dmComponentPalette");
     ComponentImages = new TImageList(this, ImageSize, ImageSize);
     ComponentImages->SetName("ComponentImages");
+    // Drawn when first shown: most palette pages stay hidden.
     for (int i = 0; i < ImageCount; ++i)
-        ComponentImages->Add(DrawComponentImage(i));
+        ComponentImages->AddLazy([i] { return DrawComponentImage(i); });
 }
 
 QPixmap TdmComponentPalette::DrawComponentImage(int Index)
@@ -604,7 +605,7 @@ TksComponentPalette::TksComponentPalette(
     if (TImageList *large = FBarManager->LargeImages()) {
         FImageBase = large->Count();
         for (int i = 0; i < FImageModule->ComponentImages->Count(); ++i)
-            large->Add(FImageModule->ComponentImages->Pixmap(i));
+            large->AddLazy([i] { return TdmComponentPalette::DrawComponentImage(i); });
     } else {
         FBarManager->SetLargeImages(FImageModule->ComponentImages);
     }

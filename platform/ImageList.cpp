@@ -1,6 +1,7 @@
 #include "platform/ImageList.h"
 
 #include <QPainter>
+#include <utility>
 
 TImageList::TImageList(QObject *AOwner, int AWidth, int AHeight)
     : TComponent(AOwner)
@@ -16,6 +17,7 @@ void TImageList::SetWidth(int Value)
     // Viewers measure by the list's size, so they hear of the change even when the list was
     // already empty.
     FImages.clear();
+    FSources.clear();
     FDisabled.clear();
     Changed();
 }
@@ -28,6 +30,7 @@ void TImageList::SetHeight(int Value)
     // Viewers measure by the list's size, so they hear of the change even when the list was
     // already empty.
     FImages.clear();
+    FSources.clear();
     FDisabled.clear();
     Changed();
 }
@@ -42,9 +45,51 @@ QPixmap TImageList::Fit(const QPixmap &Image) const
 int TImageList::Add(const QPixmap &Image)
 {
     FImages.append(Fit(Image));
+    FSources.append(TImageSource());
     FDisabled.append(QPixmap());
     Changed();
     return Count() - 1;
+}
+
+int TImageList::AddLazy(TImageSource Source)
+{
+    if (!Source)
+        return Add(QPixmap());
+    FImages.append(QPixmap());
+    FSources.append(std::move(Source));
+    FDisabled.append(QPixmap());
+    Changed();
+    return Count() - 1;
+}
+
+bool TImageList::IsPending(int Index) const
+{
+    return IsValidIndex(Index) && bool(FSources.at(Index));
+}
+
+const QPixmap &TImageList::Image(int Index) const
+{
+    if (FSources.at(Index)) {
+        // Taken out first: a source that reads the list sees the entry as made.
+        const TImageSource source = std::exchange(FSources[Index], TImageSource());
+        QPixmap image = Fit(source());
+        if (image.isNull()) {
+            image = QPixmap(FWidth, FHeight);
+            image.fill(Qt::transparent);
+        }
+        FImages[Index] = image;
+    }
+    return FImages.at(Index);
+}
+
+QSize TImageList::ImageSize(int Index) const
+{
+    if (!IsValidIndex(Index))
+        return {};
+    if (FSources.at(Index))
+        return {FWidth, FHeight};
+    const QPixmap &image = FImages.at(Index);
+    return image.isNull() ? QSize() : image.deviceIndependentSize().toSize();
 }
 
 int TImageList::AddStrip(const QPixmap &Strip)
@@ -52,6 +97,7 @@ int TImageList::AddStrip(const QPixmap &Strip)
     const int first = Count();
     for (int x = 0; x + FWidth <= Strip.width(); x += FWidth) {
         FImages.append(Fit(Strip.copy(x, 0, FWidth, std::min(FHeight, Strip.height()))));
+        FSources.append(TImageSource());
         FDisabled.append(QPixmap());
     }
     Changed();
@@ -63,6 +109,7 @@ void TImageList::Replace(int Index, const QPixmap &Image)
     if (!IsValidIndex(Index))
         return;
     FImages[Index] = Fit(Image);
+    FSources[Index] = TImageSource();
     FDisabled[Index] = QPixmap();
     Changed();
 }
@@ -72,6 +119,7 @@ void TImageList::Delete(int Index)
     if (!IsValidIndex(Index))
         return;
     FImages.removeAt(Index);
+    FSources.removeAt(Index);
     FDisabled.removeAt(Index);
     Changed();
 }
@@ -81,13 +129,14 @@ void TImageList::Clear()
     if (FImages.isEmpty())
         return;
     FImages.clear();
+    FSources.clear();
     FDisabled.clear();
     Changed();
 }
 
 QPixmap TImageList::Pixmap(int Index) const
 {
-    return IsValidIndex(Index) ? FImages.at(Index) : QPixmap();
+    return IsValidIndex(Index) ? Image(Index) : QPixmap();
 }
 
 QPixmap TImageList::DisabledPixmap(int Index) const
@@ -98,7 +147,7 @@ QPixmap TImageList::DisabledPixmap(int Index) const
         // A relief: the image's shape in the light colour, offset by one pixel, under the
         // shape in the shadow colour. Bright pixels count as background, as in glyphs that
         // were drawn on a light face.
-        const QImage source = FImages.at(Index).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage source = Image(Index).toImage().convertToFormat(QImage::Format_ARGB32);
         QImage mask(source.size(), QImage::Format_ARGB32);
         mask.fill(Qt::transparent);
         for (int y = 0; y < source.height(); ++y) {
@@ -130,7 +179,7 @@ QPixmap TImageList::ShadowPixmap(int Index, const QColor &Color) const
 {
     if (!IsValidIndex(Index))
         return QPixmap();
-    QPixmap shadow = FImages.at(Index);
+    QPixmap shadow = Image(Index);
     QPainter p(&shadow);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(shadow.rect(), Color);
@@ -141,7 +190,7 @@ void TImageList::Draw(QPainter *Painter, int X, int Y, int Index, bool Enabled) 
 {
     if (!IsValidIndex(Index) || !Painter)
         return;
-    Painter->drawPixmap(X, Y, Enabled ? FImages.at(Index) : DisabledPixmap(Index));
+    Painter->drawPixmap(X, Y, Enabled ? Image(Index) : DisabledPixmap(Index));
 }
 
 void TImageList::DrawShadow(QPainter *Painter, int X, int Y, int Index, const QColor &Color) const

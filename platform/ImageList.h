@@ -1,11 +1,16 @@
 #pragma once
 // A list of equally sized images, drawn normally, disabled (a grey relief) or as a shadow
 // (the silhouette used under hot glyphs). Controls that show images watch OnChange.
+//
+// An image can also be added as a source that makes it: the source runs the first time the
+// image is asked for (drawn, or read through Pixmap), once, so that a list holding many
+// pictures decodes or draws only those that are shown.
 
 #include "platform/Component.h"
 
 #include <QList>
 #include <QPixmap>
+#include <functional>
 
 class QPainter;
 
@@ -27,6 +32,16 @@ public:
 
     // Adds an image, scaled to the list's size when it differs; returns its index.
     int Add(const QPixmap &Image);
+    // Adds the image Source makes, made (and scaled like Add's) when it is first asked for;
+    // returns its index. The image is always of the list's size: when Source makes nothing,
+    // it is a transparent one.
+    using TImageSource = std::function<QPixmap()>;
+    int AddLazy(TImageSource Source);
+    // Whether the image at Index is still waiting for its source to run.
+    bool IsPending(int Index) const;
+    // The size the image at Index is drawn at, known without making a pending image; an
+    // empty size for an index out of range or an empty image.
+    QSize ImageSize(int Index) const;
     // Cuts a strip of images, each Width() wide, into the list; returns the first index.
     int AddStrip(const QPixmap &Strip);
     void Replace(int Index, const QPixmap &Image);
@@ -54,9 +69,13 @@ signals:
 private:
     void Changed();
     QPixmap Fit(const QPixmap &Image) const;
+    // The image at a valid Index, made from its source first when it has one.
+    const QPixmap &Image(int Index) const;
 
     int FWidth;
     int FHeight;
-    QList<QPixmap> FImages;
+    mutable QList<QPixmap> FImages;
+    // Parallel to FImages: the source of an image not made yet, else empty.
+    mutable QList<TImageSource> FSources;
     mutable QList<QPixmap> FDisabled;
 };

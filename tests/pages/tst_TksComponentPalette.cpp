@@ -3,6 +3,7 @@
 #include "bars/model/ksBar.h"
 #include "bars/model/ksBarItems.h"
 #include "bars/model/ksBarLinks.h"
+#include "bars/presentation/ksBarDock.h"
 #include "pages/ComponentPalette.h"
 #include "platform/Exceptions.h"
 #include "platform/ImageList.h"
@@ -17,11 +18,14 @@ namespace {
 // A form with a bar manager, the two sub items and the page control the palette builds into.
 struct PaletteForm
 {
-    PaletteForm(bool WithLargeImages = false)
+    // Presented: the bars get their controls on screen, as in the main window.
+    PaletteForm(bool WithLargeImages = false, bool Presented = false)
     {
         RegisterExtItems();
         form = std::make_unique<QWidget>();
         manager = new TksBarManager(form.get());
+        if (Presented)
+            TksBarPresentation::Install(manager);
         if (WithLargeImages) {
             auto *large = new TImageList(form.get(), 32, 32);
             for (int i = 0; i < 5; ++i) {
@@ -189,6 +193,33 @@ private slots:
         QCOMPARE(f.manager->LargeImages(), f.palette->ImageModule()->ComponentImages);
         f.palette.reset();
         QCOMPARE(f.manager->LargeImages(), nullptr);
+    }
+
+    // Building and measuring the product bars draws no component picture; a page's pictures
+    // are drawn when the page shows.
+    void componentImagesAreDrawnWhenTheirPageShows()
+    {
+        PaletteForm f(false, true);
+        f.form->resize(600, 200);
+        f.pageControl->setGeometry(0, 0, 600, 120);
+        TImageList *images = f.manager->LargeImages();
+        QVERIFY(f.palette->ProductBar(0)->Control());
+        for (int i = 0; i < images->Count(); ++i)
+            QVERIFY2(images->IsPending(i), qPrintable(QString("image %1").arg(i)));
+        // The images are measured without being drawn.
+        QCOMPARE(f.palette->ComponentButtons(10).first()->property("LargeImageIndex").toInt(), 68);
+        QCOMPARE(images->ImageSize(68), QSize(24, 24));
+
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.form->grab();
+        for (int i = 0; i <= 5; ++i)
+            QVERIFY2(!images->IsPending(i), qPrintable(QString("image %1 of the shown page").arg(i)));
+        QVERIFY(images->IsPending(68));
+        f.palette->SetActivePageCaption(TksComponentPalette::ProductCaption(10));
+        f.form->grab();
+        QVERIFY(!images->IsPending(68));
+        QVERIFY(images->IsPending(57));
     }
 
     // A component button activates its own product page, presses that page's button and then
