@@ -4,6 +4,8 @@
 #include "platform/FormReader.h"
 
 #include <QAction>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -18,6 +20,19 @@ QList<TksBarButton *> CheckGroup(BarFixture &f, int Count)
     }
     return buttons;
 }
+// Stands for the bar controls' drop-down list: records what the combo asks of it.
+class RecordingComboList : public TksBarComboList
+{
+public:
+    void Prepare(const QFont &, int ControlWidth) override
+    {
+        Prepared.append(ControlWidth);
+        resize(ControlWidth, 40);
+    }
+    void ShowTyped(int Index, bool Exact) override { Typed.append({Index, Exact}); }
+    QList<int> Prepared;
+    QList<QPair<int, bool>> Typed;
+};
 } // namespace
 
 class tst_TksBarItem : public QObject
@@ -306,6 +321,56 @@ private slots:
         QCOMPARE(combo->DropDownListSize(50, 13, 16, textWidth).width(), 24 * 6 + 2 + 4);
         combo->SetDropDownWidth(80);
         QCOMPARE(combo->DropDownListSize(50, 13, 16, textWidth).width(), 84);
+    }
+
+    // The model links no list of its own: a string combo drops down the list the installed
+    // factory makes, once, and nothing without one.
+    void stringComboDropsDownTheFactorysList()
+    {
+        BarFixture f;
+        QPointer<TksBarCombo> combo = f.AddItem<TksBarCombo>("biCombo");
+        combo->SetItems({"One", "Two", "Twelve"});
+        int dropDowns = 0;
+        combo->OnDropDown = [&](QObject *) { ++dropDowns; };
+        const QRect item(10, 10, 80, 20), work(0, 0, 800, 600);
+
+        QVERIFY(!combo->DropDownWindow());
+        combo->DoDropDown(10, 30, item, work, false);
+        QCOMPARE(dropDowns, 1);
+        QVERIFY(!combo->DroppedDown());
+        QVERIFY(!combo->HasListBox());
+
+        QPointer<RecordingComboList> list;
+        int made = 0;
+        TksBarCustomCombo::SetListFactory([&](TksBarCustomCombo *) -> TksBarComboList * {
+            ++made;
+            list = new RecordingComboList;
+            return list;
+        });
+        auto restore = qScopeGuard([] { TksBarCustomCombo::SetListFactory({}); });
+        combo->SetDropDownSource(nullptr, QFont(), 120);
+        combo->DoDropDown(10, 30, item, work, false);
+        QVERIFY(combo->DroppedDown());
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->Prepared, QList<int> {120});
+        QCOMPARE(list->pos(), QPoint(10, 30));
+
+        combo->SetText(QStringLiteral("two"));
+        combo->DoCurChange();
+        combo->SetText(QStringLiteral("Tw"));
+        combo->DoCurChange();
+        QVERIFY(list->Typed.size() >= 2);
+        QCOMPARE(list->Typed.at(list->Typed.size() - 2), qMakePair(1, true));
+        QCOMPARE(list->Typed.last(), qMakePair(1, false));
+
+        combo->DoCloseUp();
+        QVERIFY(!list->isVisible());
+        QVERIFY(!combo->DroppedDown());
+        combo->DoDropDown(10, 30, item, work, false);
+        QCOMPARE(made, 1);
+        combo->DoCloseUp();
+        delete combo.data();
+        QVERIFY(!list);
     }
 
     void dropDownPosition_data()
