@@ -113,6 +113,15 @@ qsizetype FindSeparator(QByteArrayView Line)
     return -1;
 }
 
+// The position of the last '/' of a key line's path, or -1.
+qsizetype LastSlash(QByteArrayView Path)
+{
+    for (qsizetype i = Path.size() - 1; i >= 0; --i)
+        if (Path[i] == '/')
+            return i;
+    return -1;
+}
+
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -291,19 +300,27 @@ QStringList TRegistryData::Key::ValueNames() const
 
 // [SECTION] TRegistryData
 
-TRegistryData::TRegistryData() = default;
+void TRegistryData::KeyDeleter::operator()(Key *K) const
+{
+    K->~Key();
+    Pool->deallocate(K, sizeof(Key), alignof(Key));
+}
+
+TRegistryData::TRegistryData()
+    : FRoot(&FPool)
+{ }
 
 TRegistryData::~TRegistryData()
 {
     Clear();
 }
 
-void TRegistryData::Release(std::unique_ptr<Key> Subtree)
+void TRegistryData::Release(KeyPtr Subtree)
 {
-    std::vector<std::unique_ptr<Key>> pending;
+    std::vector<KeyPtr> pending;
     pending.push_back(std::move(Subtree));
     while (!pending.empty()) {
-        std::unique_ptr<Key> key = std::move(pending.back());
+        KeyPtr key = std::move(pending.back());
         pending.pop_back();
         for (auto &[name, sub] : key->SubKeys)
             pending.push_back(std::move(sub));
@@ -317,6 +334,7 @@ void TRegistryData::Clear()
     FRoot.SubKeys.clear();
     FRoot.Values.clear();
     FRootExists = false;
+    FPool.release();
 }
 
 QString TRegistryData::Normalize(const QString &Path)
@@ -349,7 +367,7 @@ const TRegistryData::Key *TRegistryData::FindKey(QStringView Path) const
     return found ? key : nullptr;
 }
 
-TRegistryData::Key &TRegistryData::SubKey(Key &Parent, QStringView Name)
+TRegistryData::Key &TRegistryData::SubKey(Key &Parent, QStringView Name, QString *Owned)
 {
     auto &subs = Parent.SubKeys;
     // The text form lists subkeys in order, so a reader mostly adds after the last one.
@@ -361,8 +379,9 @@ TRegistryData::Key &TRegistryData::SubKey(Key &Parent, QStringView Name)
         if (at != subs.end() && !NameLess()(Name, at->first))
             return *at->second;
     }
-    auto sub = std::make_unique<Key>();
-    sub->Name = Name.toString();
+    std::pmr::memory_resource *pool = subs.get_allocator().resource();
+    KeyPtr sub(new (pool->allocate(sizeof(Key), alignof(Key))) Key(pool), KeyDeleter {pool});
+    sub->Name = Owned ? std::move(*Owned) : Name.toString();
     sub->Parent = &Parent;
     QString name = sub->Name;
     return *subs.emplace_hint(at, std::move(name), std::move(sub))->second;
@@ -390,7 +409,7 @@ bool TRegistryData::DeleteKey(QStringView Path)
     }
     auto &siblings = key->Parent->SubKeys;
     const auto it = siblings.find(QStringView(key->Name));
-    std::unique_ptr<Key> owned = std::move(it->second);
+    KeyPtr owned = std::move(it->second);
     siblings.erase(it);
     Release(std::move(owned));
     return true;
@@ -417,7 +436,7 @@ QByteArray TRegistryData::ToText() const
     struct Frame
     {
         const Key *Owner;
-        std::map<QString, std::unique_ptr<Key>, NameLess>::const_iterator Next;
+        decltype(Key::SubKeys)::const_iterator Next;
         QByteArray Path; // escaped
     };
     const auto writeKey = [&text](const Key &K, const QByteArray &Path) {
@@ -479,6 +498,7 @@ int TRegistryData::FromText(const QByteArray &Text)
     TNameCache names;
     // Sibling keys follow each other: the parent of the last key line is looked up once.
     QString lastParentPath;
+    QByteArrayView lastParentRaw; // as the file spells it, when it has no escapes
     Key *lastParent = nullptr;
     qsizetype from = 0;
     while (from <= Text.size()) {
@@ -492,6 +512,20 @@ int TRegistryData::FromText(const QByteArray &Text)
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         if (line.startsWith('[')) {
+            // Most key lines name a sibling of the last key, without escapes: only the last
+            // segment is read.
+            if (lastParent && !lastParentRaw.isNull() && line.size() > 2 && line.endsWith(']')) {
+                const QByteArrayView body = line.sliced(1, line.size() - 2);
+                const qsizetype slash = LastSlash(body);
+                if (slash > 0 && slash < body.size() - 1 && !body.contains('\\')
+                    && body.first(slash) == lastParentRaw) {
+                    QString name = QString::fromUtf8(body.sliced(slash + 1));
+                    current = &SubKey(*lastParent, name, &name);
+                    if (current->Values.isEmpty())
+                        current->Values.reserve(ValueLinesAhead(Text, from));
+                    continue;
+                }
+            }
             QString path;
             if (!line.endsWith(']') || line.size() < 2 || !Unescape(line.sliced(1, line.size() - 2), path)) {
                 current = nullptr; // values of an unreadable key must not land in another one
@@ -506,6 +540,8 @@ int TRegistryData::FromText(const QByteArray &Text)
                 if (!lastParent || parent != lastParentPath) {
                     lastParentPath = parent.toString();
                     lastParent = &CreateKey(parent);
+                    const QByteArrayView body = line.sliced(1, line.size() - 2);
+                    lastParentRaw = body.contains('\\') ? QByteArrayView() : body.first(LastSlash(body));
                 }
                 current = &SubKey(*lastParent, QStringView(path).sliced(slash + 1));
             }

@@ -20,6 +20,7 @@
 #include <QStringView>
 #include <map>
 #include <memory>
+#include <memory_resource>
 
 CORVANE_DECLARE_EXCEPTION(ERegistryException, Exception)
 
@@ -56,12 +57,25 @@ public:
         TRegValue Value;
     };
 
+    struct Key;
+    // Keys live in their tree's pool: one allocation from it per key instead of one from the
+    // heap, and a tree of thousands of keys frees its memory in a few blocks.
+    struct KeyDeleter
+    {
+        std::pmr::memory_resource *Pool = nullptr;
+        void operator()(Key *K) const;
+    };
+    using KeyPtr = std::unique_ptr<Key, KeyDeleter>;
+
     struct Key
     {
+        explicit Key(std::pmr::memory_resource *Pool)
+            : SubKeys(Pool)
+        { }
         QString Name; // last path segment as created; empty for the root
         Key *Parent = nullptr;
         QList<NamedValue> Values; // sorted by NameLess
-        std::map<QString, std::unique_ptr<Key>, NameLess> SubKeys;
+        std::pmr::map<QString, KeyPtr, NameLess> SubKeys;
 
         // The path as created, without a leading separator.
         QString Path() const;
@@ -105,10 +119,12 @@ public:
 
 private:
     // The subkey Name of Parent, created when missing.
-    static Key &SubKey(Key &Parent, QStringView Name);
+    // Owned, when given, holds Name and is taken for the new key's name.
+    static Key &SubKey(Key &Parent, QStringView Name, QString *Owned = nullptr);
     // Frees a subtree without recursing once per level (paths may be deep).
-    static void Release(std::unique_ptr<Key> Subtree);
+    static void Release(KeyPtr Subtree);
 
+    std::pmr::unsynchronized_pool_resource FPool; // before every key
     Key FRoot;
     // The root exists only once created, as any other key.
     bool FRootExists = false;

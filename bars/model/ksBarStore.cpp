@@ -721,8 +721,10 @@ void ApplyStoredLayout(TksBarManager *M, const TksStoredBarLayout &L, bool Regis
         QHash<TNameKey, TksBarItem *> items;
         items.reserve(M->ItemCount());
         for (int i = M->ItemCount() - 1; i >= 0; --i) // the first of a name wins
-            if (TksBarItem *item = M->Items(i); item && !item->Name().isEmpty())
-                items.insert(TNameKey {item->Name()}, item);
+            if (TksBarItem *item = M->Items(i)) {
+                if (QString name = item->Name(); !name.isEmpty())
+                    items.insert(TNameKey {std::move(name)}, item);
+            }
 
         TksBars *bars = M->Bars();
         if (L.BarCount) {

@@ -154,6 +154,35 @@ private slots:
             sign(QStringView(b).compare(a, Qt::CaseInsensitive)));
     }
 
+    // Key lines that follow each other under one parent, spelled alike or not, escaped or not,
+    // land under that parent; deleting a key and making it again leaves no trace of the old one.
+    void siblingKeyLinesShareTheirParent()
+    {
+        TRegistry reg {QString()};
+        QCOMPARE(reg.LoadFromText("[S/T/a]\nV=i:1\n[S/T/b]\n[s/t/c]\n[S/T/\\e]\n[S/T\\e/d]\n[S/T=/e]\n"
+                                  "[S/T/\xff]\n[S/T/a]\nW=i:2\n"),
+            0);
+        QVERIFY(reg.OpenKey(QStringLiteral("/S/T"), false));
+        QCOMPARE(reg.GetKeyNames(), (QStringList {"=", "a", "b", "c", QStringLiteral("\ufffd")}));
+        QVERIFY(reg.OpenKey(QStringLiteral("/S/T="), false));
+        QCOMPARE(reg.GetKeyNames(), (QStringList {"d", "e"}));
+        QVERIFY(reg.OpenKey(QStringLiteral("/s/t/A"), false));
+        QCOMPARE(reg.GetValueNames(), (QStringList {"V", "W"}));
+        QVERIFY(reg.DeleteKey(QStringLiteral("/S/T")));
+        QVERIFY(reg.OpenKey(QStringLiteral("/S/T/a"), true));
+        QVERIFY(reg.GetValueNames().isEmpty());
+        QVERIFY(!reg.KeyExists(QStringLiteral("/S/T/b")));
+        reg.WriteInteger(QStringLiteral("X"), 3);
+        TRegistry again {QString()};
+        QCOMPARE(again.LoadFromText(reg.Data().ToText()), 0);
+        QVERIFY(again.OpenKey(QStringLiteral("/S/T"), false));
+        QCOMPARE(again.GetKeyNames(), QStringList {"a"});
+        QVERIFY(again.OpenKey(QStringLiteral("a"), false));
+        QCOMPARE(again.ReadInteger(QStringLiteral("X")), 3);
+        QVERIFY(again.OpenKey(QStringLiteral("/S/T="), false));
+        QCOMPARE(again.GetKeyNames(), (QStringList {"d", "e"}));
+    }
+
     void damagedFileKeepsReadableLines()
     {
         QFile f(QStringLiteral(CORVANE_TEST_DATA_DIR "/registry-damaged.txt"));
