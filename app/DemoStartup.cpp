@@ -3,6 +3,7 @@
 #include "baritems/ksBarExtItems.h"
 #include "examples/ExamplePages.h"
 #include "pages/FeaturePages.h"
+#include "pages/WelcomeToCorvane4.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 #include "shell/Main.h"
@@ -18,6 +19,7 @@ void RegisterDemoClasses()
 TDemoProgram::TDemoProgram()
 {
     RegisterDemoClasses();
+    FDocumentAhead = TfrmWelcomeToCorvane4::PrepareDocument();
     Application().SetTitle("Corvane Features Demo");
     EnsureDemoFonts();
     FDataModule = new TdmMain;
@@ -28,4 +30,7 @@ TDemoProgram::~TDemoProgram()
 {
     delete FMainForm;
     delete FDataModule;
+    if (FDocumentAhead.valid())
+        FDocumentAhead.wait();
+    TfrmWelcomeToCorvane4::ForgetPreparedDocument();
 }

@@ -2,6 +2,8 @@
 // What the demo does before its message loop, shared by main() and the end-to-end tests
 // so that both start the same program.
 
+#include <future>
+
 class TdmMain;
 class TfrmMain;
 
@@ -22,6 +24,8 @@ public:
     TfrmMain *MainForm() const { return FMainForm; }
 
 private:
+    // The welcome document's pictures, decoded on a worker thread while the window is built.
+    std::future<void> FDocumentAhead;
     TdmMain *FDataModule = nullptr;
     TfrmMain *FMainForm = nullptr;
 };

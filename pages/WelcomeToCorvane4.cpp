@@ -3,11 +3,13 @@
 #include "bars/model/ksBar.h"
 #include "platform/Application.h"
 #include "richedit/RichEdit.h"
+#include "richedit/RtfReader.h"
 #include "shell/FrameIDs.h"
 #include "shell/ksFrames.h"
 #include "shell/ksOperations.h"
 
 #include <QDir>
+#include <QFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,6 +49,21 @@ QString TfrmWelcomeToCorvane4::DocumentFileName()
 void TfrmWelcomeToCorvane4::SetDocumentFolder(const QString &Folder)
 {
     DocumentFolder() = Folder;
+}
+
+std::future<void> TfrmWelcomeToCorvane4::PrepareDocument()
+{
+    return std::async(std::launch::async, [fileName = DocumentFileName()] {
+        // Only the pictures: a missing or damaged file is the page's to report.
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly))
+            TRtfReader::DecodePicturesAhead(file.readAll());
+    });
+}
+
+void TfrmWelcomeToCorvane4::ForgetPreparedDocument()
+{
+    TRtfReader::ForgetPicturesAhead();
 }
 
 void TfrmWelcomeToCorvane4::CreateOperations()

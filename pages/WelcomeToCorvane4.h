@@ -6,6 +6,8 @@
 
 #include "shell/ksFrame.h"
 
+#include <future>
+
 class TRichEdit;
 
 class TfrmWelcomeToCorvane4 : public TksFrame
@@ -18,6 +20,11 @@ public:
     // The document beside the executable, or in the folder tests name instead.
     static QString DocumentFileName();
     static void SetDocumentFolder(const QString &Folder);
+    // Reads the document and decodes its pictures on a worker thread, for the page that is
+    // created next; the future ends with that work. Nothing is left over when the page never
+    // comes: ForgetPreparedDocument drops what it decoded.
+    static std::future<void> PrepareDocument();
+    static void ForgetPreparedDocument();
 
     // Shown, the page lists the "Pages" bar among the toolbars but hides it again.
     void SetFrameVisible(bool Value) override;

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +15,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <list>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -2134,6 +2137,132 @@ void TReader::CloseTable()
     FRows.clear();
 }
 
+// [SECTION] Pictures decoded ahead
+
+// A PNG or JPEG picture decoded as the reader does: null when the bytes are no image or the
+// image is too large.
+QImage DecodePicture(const QByteArray &Decodable, const char *Format)
+{
+    QByteArray bytes = Decodable;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, Format);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return {};
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
+}
+
+// The pictures decoded ahead, by their encoded bytes, oldest first.
+struct TAheadStore
+{
+    static constexpr int Capacity = 8;
+    QMutex Mutex;
+    std::list<std::pair<QByteArray, std::shared_future<QImage>>> Entries;
+};
+
+TAheadStore &AheadStore()
+{
+    static TAheadStore store;
+    return store;
+}
+
+// The picture decoded ahead from exactly these bytes, removed from the store; invalid when
+// none was.
+std::shared_future<QImage> TakeAhead(const QByteArray &Encoded)
+{
+    TAheadStore &store = AheadStore();
+    QMutexLocker lock(&store.Mutex);
+    for (auto it = store.Entries.begin(); it != store.Entries.end(); ++it) {
+        if (it->first == Encoded) {
+            std::shared_future<QImage> image = std::move(it->second);
+            store.Entries.erase(it);
+            return image;
+        }
+    }
+    return {};
+}
+
+struct TAheadPicture
+{
+    QByteArray Encoded;
+    const char *Format;
+};
+
+// The PNG and JPEG pictures of Data, found without reading the document: each \pict group's
+// hexadecimal data at its own level, nested groups and control words skipped. A picture with
+// binary data (\bin) is left out. A picture found here that the reader does not insert is
+// only decoded in vain.
+std::vector<TAheadPicture> FindPictures(QByteArrayView Data)
+{
+    std::vector<TAheadPicture> found;
+    const char *const end = Data.data() + Data.size();
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (const char *p = Data.data(); p < end;) {
+        const char *hit = static_cast<const char *>(std::memchr(p, '\\', size_t(end - p)));
+        if (!hit)
+            break;
+        p = hit + 1;
+        if (end - p < 4 || std::memcmp(p, "pict", 4) != 0 || (end - p > 4 && isLetter(p[4])))
+            continue;
+        p += 4;
+        const char *format = nullptr;
+        bool binary = false;
+        QByteArray bytes;
+        int nibble = -1;
+        int depth = 0;
+        while (p < end && depth >= 0) {
+            const char c = *p;
+            if (c == '{') {
+                ++depth;
+                ++p;
+            } else if (c == '}') {
+                --depth;
+                ++p;
+            } else if (c == '\\') {
+                const char *word = ++p;
+                while (p < end && isLetter(*p))
+                    ++p;
+                const std::string_view name(word, size_t(p - word));
+                if (p < end && *p == '-')
+                    ++p;
+                while (p < end && *p >= '0' && *p <= '9')
+                    ++p;
+                if (name.empty()) {
+                    if (p < end)
+                        ++p; // a control symbol
+                } else if (p < end && *p == ' ') {
+                    ++p;
+                }
+                if (depth == 0) {
+                    if (name == "pngblip")
+                        format = "png";
+                    else if (name == "jpegblip")
+                        format = "jpeg";
+                    else if (name == "bin")
+                        binary = true;
+                }
+            } else {
+                if (depth == 0 && IsHex(c)) {
+                    if (nibble < 0) {
+                        nibble = HexValue(c);
+                    } else {
+                        bytes.append(char(nibble * 16 + HexValue(c)));
+                        nibble = -1;
+                    }
+                }
+                ++p;
+            }
+        }
+        if (format && !binary && !bytes.isEmpty())
+            found.push_back({bytes, format});
+    }
+    return found;
+}
+
 void TReader::InsertPicture()
 {
     TPicture picture = std::move(FPicture);
@@ -2161,14 +2290,10 @@ void TReader::InsertPicture()
     }
     if (decodable.isEmpty())
         return;
-    QBuffer buffer(&decodable);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPicturePixels)
-        return;
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    const std::shared_future<QImage> ahead
+        = encoded.isEmpty() ? std::shared_future<QImage>() : TakeAhead(encoded);
+    const QImage image = ahead.valid() ? ahead.get() : DecodePicture(decodable, format);
+    if (image.isNull())
         return;
 
     // Sizes in whole twips, as they are written back.
@@ -2222,6 +2347,41 @@ void TRtfReader::Insert(QByteArrayView Data, QTextCursor &Cursor)
         throw;
     }
     Cursor.endEditBlock();
+}
+
+void TRtfReader::DecodePicturesAhead(QByteArrayView Data)
+{
+    if (!IsRtf(Data))
+        return;
+    // Every picture is announced before any is decoded, so that a reader reaching one early
+    // waits for it instead of decoding it a second time.
+    std::vector<TAheadPicture> pictures = FindPictures(Data);
+    std::vector<std::promise<QImage>> promises(pictures.size());
+    {
+        TAheadStore &store = AheadStore();
+        QMutexLocker lock(&store.Mutex);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            store.Entries.emplace_back(pictures[i].Encoded, promises[i].get_future().share());
+            if (store.Entries.size() > size_t(TAheadStore::Capacity))
+                store.Entries.pop_front();
+        }
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+        promises[i].set_value(DecodePicture(pictures[i].Encoded, pictures[i].Format));
+}
+
+int TRtfReader::PicturesAhead()
+{
+    TAheadStore &store = AheadStore();
+    QMutexLocker lock(&store.Mutex);
+    return int(store.Entries.size());
+}
+
+void TRtfReader::ForgetPicturesAhead()
+{
+    TAheadStore &store = AheadStore();
+    QMutexLocker lock(&store.Mutex);
+    store.Entries.clear();
 }
 
 void TRtfReader::Read(QByteArrayView Data, QTextDocument *Document)

@@ -32,4 +32,13 @@ public:
     // Inserts Data at the cursor, as a paste does: the first paragraph continues the cursor's
     // block. The cursor ends after the inserted text.
     static void Insert(QByteArrayView Data, QTextCursor &Cursor);
+
+    // Decodes the PNG and JPEG pictures of Data ahead of a Read or Insert, which then takes
+    // each decoded picture instead of decoding the same bytes again (waiting for one still
+    // being decoded). Made to run on a worker thread while the user-interface thread does
+    // other work; safe from any thread. A picture is taken once; the latest eight are kept.
+    static void DecodePicturesAhead(QByteArrayView Data);
+    // How many pictures decoded ahead wait to be taken; ForgetPicturesAhead drops them.
+    static int PicturesAhead();
+    static void ForgetPicturesAhead();
 };

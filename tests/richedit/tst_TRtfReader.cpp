@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <future>
 
 namespace {
 
@@ -122,6 +123,7 @@ private slots:
     void tables();
     void pictures_data();
     void pictures();
+    void picturesAheadBelongToTheirBytes();
     void destinations_data();
     void destinations();
     void hyperlinkKeepsItsAddress();
@@ -406,64 +408,100 @@ void tst_TRtfReader::pictures_data()
     QTest::addColumn<QSize>("shown"); // in pixels; empty when no picture loads
     QTest::addColumn<QSize>("pixels");
     QTest::addColumn<QColor>("color");
+    QTest::addColumn<int>("ahead"); // pictures DecodePicturesAhead finds
 
     const QByteArray png = Hex(Png(4, 3, Qt::red));
     const QByteArray jpeg = Hex(Png(8, 8, Qt::blue, "jpeg"));
     QTest::newRow("PNG with its size on paper")
         << "{\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450\n" + png + "}" << QSize(40, 30)
-        << QSize(4, 3) << QColor(Qt::red);
+        << QSize(4, 3) << QColor(Qt::red) << 1;
     QTest::newRow("PNG at its pixel size")
-        << "{\\pict\\pngblip " + png + "}" << QSize(4, 3) << QSize(4, 3) << QColor(Qt::red);
+        << "{\\pict\\pngblip " + png + "}" << QSize(4, 3) << QSize(4, 3) << QColor(Qt::red) << 1;
     QTest::newRow("scaled") << "{\\pict\\pngblip\\picwgoal600\\pichgoal450\\picscalex50\\picscaley200 " + png
             + "}" << QSize(20, 60)
-                            << QSize(4, 3) << QColor(Qt::red);
+                            << QSize(4, 3) << QColor(Qt::red) << 1;
+    QTest::newRow("PNG with a nested group and split hex")
+        << "{\\pict{\\*\\blipuid 0123456789abcdef}\\pngblip " + png.left(7) + "\r\n" + png.mid(7) + "}"
+        << QSize(4, 3) << QSize(4, 3) << QColor(Qt::red) << 1;
     QTest::newRow("JPEG") << "{\\pict\\jpegblip " + jpeg + "}" << QSize(8, 8) << QSize(8, 8)
-                          << QColor(Qt::blue);
+                          << QColor(Qt::blue) << 1;
     QTest::newRow("device-independent bitmap")
         << "{\\pict\\dibitmap0\\wbmbitspixel24 " + Hex(Dib(3, 2, Qt::green)) + "}" << QSize(3, 2)
-        << QSize(3, 2) << QColor(Qt::green);
+        << QSize(3, 2) << QColor(Qt::green) << 0;
     QTest::newRow("binary data") << "{\\pict\\pngblip\\bin" + QByteArray::number(Png(4, 3, Qt::red).size())
             + " " + Png(4, 3, Qt::red) + "}"
-                                 << QSize(4, 3) << QSize(4, 3) << QColor(Qt::red);
+                                 << QSize(4, 3) << QSize(4, 3) << QColor(Qt::red) << 0;
     QTest::newRow("the picture for new readers, not the old one")
         << "{\\*\\shppict{\\pict\\pngblip " + png + "}}{\\nonshppict{\\pict\\wmetafile8 0100090000}}"
-        << QSize(4, 3) << QSize(4, 3) << QColor(Qt::red);
+        << QSize(4, 3) << QSize(4, 3) << QColor(Qt::red) << 1;
     QTest::newRow("metafiles are not shown")
-        << QByteArray("{\\pict\\wmetafile8\\picw100\\pich100 010009000003}") << QSize() << QSize()
-        << QColor();
+        << QByteArray("{\\pict\\wmetafile8\\picw100\\pich100 010009000003}") << QSize() << QSize() << QColor()
+        << 0;
     QTest::newRow("data that is not an image")
-        << QByteArray("{\\pict\\pngblip 0011223344556677}") << QSize() << QSize() << QColor();
+        << QByteArray("{\\pict\\pngblip 0011223344556677}") << QSize() << QSize() << QColor() << 1;
     QTest::newRow("a bitmap header that lies about its size")
         << "{\\pict\\dibitmap0 " + Hex(Dib(3, 2, Qt::green)).replace(8, 8, "ffff0000") + "}" << QSize()
-        << QSize() << QColor();
+        << QSize() << QColor() << 0;
     QTest::newRow("a truncated PNG") << "{\\pict\\pngblip " + png.left(png.size() / 2) + "}" << QSize()
-                                     << QSize() << QColor();
+                                     << QSize() << QColor() << 1;
 }
 
+// Each picture reads the same whether the reader decodes it or takes it decoded ahead on
+// another thread; a picture decoded ahead is taken once, by the read of the same bytes.
 void tst_TRtfReader::pictures()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QSize, shown);
     QFETCH(QSize, pixels);
     QFETCH(QColor, color);
-    QTextDocument doc;
-    TRtfReader::Read(Doc("before " + rtf + " after"), &doc);
-    QVERIFY(Text(doc).startsWith("before "));
-    QVERIFY(Text(doc).endsWith(" after"));
-    const QList<QTextImageFormat> images = Images(doc);
-    if (shown.isEmpty()) {
-        QCOMPARE(images.size(), 0);
-        return;
+    QFETCH(int, ahead);
+    const QByteArray data = Doc("before " + rtf + " after");
+    for (const bool decodeAhead : {false, true}) {
+        TRtfReader::ForgetPicturesAhead();
+        if (decodeAhead) {
+            std::async(std::launch::async, [&] { TRtfReader::DecodePicturesAhead(data); }).wait();
+            QCOMPARE(TRtfReader::PicturesAhead(), ahead);
+        }
+        QTextDocument doc;
+        TRtfReader::Read(data, &doc);
+        QCOMPARE(TRtfReader::PicturesAhead(), 0);
+        QVERIFY(Text(doc).startsWith("before "));
+        QVERIFY(Text(doc).endsWith(" after"));
+        const QList<QTextImageFormat> images = Images(doc);
+        if (shown.isEmpty()) {
+            QCOMPARE(images.size(), 0);
+            continue;
+        }
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(QSizeF(images[0].width(), images[0].height()), QSizeF(shown));
+        const QImage image = ImageOf(doc, images[0]);
+        QCOMPARE(image.size(), pixels);
+        const QColor corner = image.pixelColor(0, 0);
+        // JPEG is lossy: near enough.
+        QVERIFY2(std::abs(corner.red() - color.red()) < 8 && std::abs(corner.green() - color.green()) < 8
+                && std::abs(corner.blue() - color.blue()) < 8,
+            qPrintable(corner.name()));
     }
-    QCOMPARE(images.size(), 1);
-    QCOMPARE(QSizeF(images[0].width(), images[0].height()), QSizeF(shown));
-    const QImage image = ImageOf(doc, images[0]);
-    QCOMPARE(image.size(), pixels);
-    const QColor corner = image.pixelColor(0, 0);
-    // JPEG is lossy: near enough.
-    QVERIFY2(std::abs(corner.red() - color.red()) < 8 && std::abs(corner.green() - color.green()) < 8
-            && std::abs(corner.blue() - color.blue()) < 8,
-        qPrintable(corner.name()));
+}
+
+// A picture decoded ahead waits for the read of its own bytes: another document's read
+// leaves it, and only the latest eight are kept.
+void tst_TRtfReader::picturesAheadBelongToTheirBytes()
+{
+    TRtfReader::ForgetPicturesAhead();
+    TRtfReader::DecodePicturesAhead(Doc("{\\pict\\pngblip " + Hex(Png(4, 3, Qt::red)) + "}"));
+    QCOMPARE(TRtfReader::PicturesAhead(), 1);
+    QTextDocument other;
+    TRtfReader::Read(Doc("{\\pict\\pngblip " + Hex(Png(4, 3, Qt::blue)) + "}"), &other);
+    QCOMPARE(TRtfReader::PicturesAhead(), 1);
+    QCOMPARE(ImageOf(other, Images(other).value(0)).pixelColor(0, 0), QColor(Qt::blue));
+    QByteArray many;
+    for (int i = 0; i < 10; ++i)
+        many += "{\\pict\\pngblip " + Hex(Png(1 + i, 1, Qt::green)) + "}";
+    TRtfReader::DecodePicturesAhead(Doc(many));
+    QCOMPARE(TRtfReader::PicturesAhead(), 8);
+    TRtfReader::ForgetPicturesAhead();
+    QCOMPARE(TRtfReader::PicturesAhead(), 0);
 }
 
 // [SECTION] Destinations and fields
