@@ -1,6 +1,7 @@
 // RTF is outside data: a document of a word processor, a file the editor opens, the clipboard.
 // Reading it may not crash, hang or grow beyond what the input holds; and what was read,
-// written and read again must be the same document.
+// written and read again must be the same document, as must a read that takes pictures
+// decoded ahead.
 
 #include "richedit/RtfReader.h"
 #include "richedit/RtfWriter.h"
@@ -42,6 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every paragraph stands for at least one byte of the input.
     if (doc.blockCount() > qsizetype(size) + 2)
         std::abort();
+    // Pictures decoded ahead change nothing of what is read.
+    TRtfReader::DecodePicturesAhead(rtf);
+    QTextDocument ahead;
+    TRtfReader::Read(rtf, &ahead);
+    TRtfReader::ForgetPicturesAhead();
+    const QString aheadDifference
+        = RichTextDump::FirstDifference(RichTextDump::Dump(&ahead), RichTextDump::Dump(&doc));
+    if (!aheadDifference.isEmpty()) {
+        std::fprintf(stderr, "read with pictures decoded ahead differs: %s\n", qPrintable(aheadDifference));
+        std::abort();
+    }
     const QByteArray written = TRtfWriter::Write(&doc);
     QTextDocument again;
     TRtfReader::Read(written, &again);
