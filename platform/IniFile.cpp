@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Format.h"
+#include "platform/Utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,9 +112,9 @@ QString Decode(const char *Data, int Length)
             }
             ++i;
         }
-        return QString::fromUtf8(out);
+        return Utf8ToString(out);
     }
-    return QString::fromUtf8(Data, Length);
+    return Utf8ToString(QByteArrayView(Data, Length));
 }
 
 // Whether the key at Key is Ident, compared as the file's bytes without regard to ASCII case.
@@ -217,7 +218,7 @@ void TMemIniFile::Parse(const QByteArray &Text)
                 int nb = b + 1, ne = int(static_cast<const char *>(close) - line);
                 Trim(raw, nb, ne);
                 TSection section;
-                section.Name = QString::fromUtf8(line + nb, ne - nb);
+                section.Name = Utf8ToString(QByteArrayView(line + nb, ne - nb));
                 section.Header = raw;
                 section.FirstLine = int(FLines.size());
                 AppendSection(std::move(section));
@@ -350,7 +351,7 @@ QStringList TMemIniFile::SectionKeys(const QString &Section) const
         return keys;
     for (const TEntry &e : Entries(FSections.at(s)))
         if (e.KeyLength > 0)
-            keys.append(QString::fromUtf8(e.Raw.constData() + e.KeyBegin, e.KeyLength));
+            keys.append(Utf8ToString(QByteArrayView(e.Raw.constData() + e.KeyBegin, e.KeyLength)));
     return keys;
 }
 

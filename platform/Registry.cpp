@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Format.h"
+#include "platform/Utf8.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +62,7 @@ void AppendEscaped(QByteArray &Out, const QString &Text, bool IsName)
 bool Unescape(QByteArrayView Text, QString &Out)
 {
     if (!Text.contains('\\')) {
-        Out = QString::fromUtf8(Text);
+        Out = Utf8ToString(Text);
         return true;
     }
     QByteArray bytes;
@@ -97,7 +98,7 @@ bool Unescape(QByteArrayView Text, QString &Out)
             return false;
         }
     }
-    Out = QString::fromUtf8(bytes);
+    Out = Utf8ToString(bytes);
     return true;
 }
 
@@ -519,7 +520,7 @@ int TRegistryData::FromText(const QByteArray &Text)
                 const qsizetype slash = LastSlash(body);
                 if (slash > 0 && slash < body.size() - 1 && !body.contains('\\')
                     && body.first(slash) == lastParentRaw) {
-                    QString name = QString::fromUtf8(body.sliced(slash + 1));
+                    QString name = Utf8ToString(body.sliced(slash + 1));
                     current = &SubKey(*lastParent, name, &name);
                     if (current->Values.isEmpty())
                         current->Values.reserve(ValueLinesAhead(Text, from));

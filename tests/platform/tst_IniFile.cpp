@@ -168,6 +168,8 @@ private slots:
         QTest::newRow("quotes and backslashes") << "\"quoted\" C:\\new\\\\x\"";
         QTest::newRow("equals signs and semicolons") << "a=b; c";
         QTest::newRow("not ASCII") << QStringLiteral("Fen\u00eatre \u2192 \u65e5\u672c");
+        // The bytes of U+FEFF look like a byte order mark; inside a value they are text.
+        QTest::newRow("starts with U+FEFF") << QStringLiteral("\ufeff\ufeffBar");
     }
     void valuesSurviveAWriteAndARead()
     {

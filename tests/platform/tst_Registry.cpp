@@ -25,6 +25,8 @@ private slots:
             reg.WriteBool(QStringLiteral("IsDefault"), true);
             reg.WriteBinaryData(QStringLiteral("Blob"), QByteArray("\x00\xff\x10", 3));
             reg.WriteString(QStringLiteral("[odd=name]"), QString());
+            // U+FEFF's bytes look like a byte order mark; in a name or a value they are text.
+            reg.WriteString(QStringLiteral("\ufeffMarked"), QStringLiteral("\ufeffvalue"));
             QVERIFY(reg.OpenKey(QStringLiteral("Group0/Item0"), true));
             reg.CloseKey();
         }
@@ -38,6 +40,7 @@ private slots:
         QCOMPARE(reg.GetDataType(QStringLiteral("IsDefault")), rdInteger);
         QCOMPARE(reg.ReadBinaryData(QStringLiteral("Blob")), QByteArray("\x00\xff\x10", 3));
         QCOMPARE(reg.ReadString(QStringLiteral("[odd=name]")), QString());
+        QCOMPARE(reg.ReadString(QStringLiteral("\ufeffMarked")), QStringLiteral("\ufeffvalue"));
         QCOMPARE(reg.GetKeyNames(), QStringList {QStringLiteral("Group0")});
         QVERIFY(reg.KeyExists(QStringLiteral("Group0\\Item0")));
     }
