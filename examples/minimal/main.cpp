@@ -27,6 +27,9 @@ class TMinimalForm : public QWidget
 public:
     TMinimalForm()
     {
+        // A stored layout names the form, the manager and every item a bar links to: without
+        // names, the links could not be written and a restart would find the bars empty.
+        setObjectName(QStringLiteral("frmMinimal"));
         setWindowTitle(QStringLiteral("Corvane minimal"));
         resize(800, 560);
 
@@ -81,9 +84,11 @@ public:
     QLabel *Status = nullptr;
 
 private:
-    TksBarButton *AddButton(const QString &Caption, const QString &Hint, QKeySequence Shortcut = {})
+    TksBarButton *AddButton(
+        const QString &Name, const QString &Caption, const QString &Hint, QKeySequence Shortcut = {})
     {
         auto *button = new TksBarButton(this);
+        button->SetName(Name);
         button->SetCaption(Caption);
         button->SetHint(Hint);
         if (!Shortcut.isEmpty())
@@ -96,23 +101,27 @@ private:
     void BuildBars()
     {
         Manager = new TksBarManager(this);
+        Manager->SetName(QStringLiteral("BarManager"));
         Manager->SetStyle(bmsFlat);
         // Built as a form definition is read: places, rows and visibility are applied together
         // at EndLoading, so each bar lands in the row it names.
         Manager->BeginLoading();
 
-        NewButton
-            = AddButton(QStringLiteral("&New"), QStringLiteral("New|Starts a new note"), QKeySequence::New);
+        NewButton = AddButton(QStringLiteral("btnNew"), QStringLiteral("&New"),
+            QStringLiteral("New|Starts a new note"), QKeySequence::New);
         NewButton->OnClick = [this](QObject *) { Status->setText(QStringLiteral("New note")); };
-        TksBarButton *exitButton
-            = AddButton(QStringLiteral("E&xit"), QStringLiteral("Exit|Closes the program"));
+        TksBarButton *exitButton = AddButton(
+            QStringLiteral("btnExit"), QStringLiteral("E&xit"), QStringLiteral("Exit|Closes the program"));
         exitButton->OnClick = [this](QObject *) { close(); };
-        TksBarButton *notes = AddButton(QStringLiteral("&Notes"), QStringLiteral("Notes|Shows the notes"));
+        TksBarButton *notes = AddButton(
+            QStringLiteral("btnNotes"), QStringLiteral("&Notes"), QStringLiteral("Notes|Shows the notes"));
         notes->OnClick = [this](QObject *) { ShowPage(0); };
-        TksBarButton *tasks = AddButton(QStringLiteral("&Tasks"), QStringLiteral("Tasks|Shows the tasks"));
+        TksBarButton *tasks = AddButton(
+            QStringLiteral("btnTasks"), QStringLiteral("&Tasks"), QStringLiteral("Tasks|Shows the tasks"));
         tasks->OnClick = [this](QObject *) { ShowPage(1); };
 
         auto *file = new TksBarSubItem(this);
+        file->SetName(QStringLiteral("subFile"));
         file->SetCaption(QStringLiteral("&File"));
         file->SetBarManager(Manager);
         file->ItemLinks()->Add()->SetItem(NewButton);
@@ -121,6 +130,7 @@ private:
         exitLink->SetBeginGroup(true);
 
         auto *view = new TksBarSubItem(this);
+        view->SetName(QStringLiteral("subView"));
         view->SetCaption(QStringLiteral("&View"));
         view->SetBarManager(Manager);
         view->ItemLinks()->Add()->SetItem(notes);
@@ -201,6 +211,8 @@ int Check()
     form->show();
     QApplication::processEvents();
     expect(!form->Toolbar->Visible(), "the stored layout keeps the toolbar hidden after a restart");
+    expect(form->MainMenu->ItemLinks()->Count() == 2 && form->Toolbar->ItemLinks()->Count() == 3,
+        "the stored layout keeps the bars' commands after a restart");
     form->Toolbar->SetVisible(true);
     return failures == 0 ? 0 : 1;
 }
