@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/CaseInsensitiveName.h"
 #include "platform/Format.h"
 #include "platform/Utf8.h"
 
@@ -241,10 +242,8 @@ int TRegistryData::NameLess::Compare(QStringView A, QStringView B)
         char16_t a = A[i].unicode(), b = B[i].unicode();
         if ((a | b) >= 0x80)
             return A.compare(B, Qt::CaseInsensitive);
-        if (a >= u'A' && a <= u'Z')
-            a += u'a' - u'A';
-        if (b >= u'A' && b <= u'Z')
-            b += u'a' - u'A';
+        a = TCaseInsensitiveName::AsciiLower(a);
+        b = TCaseInsensitiveName::AsciiLower(b);
         if (a != b)
             return a < b ? -1 : 1;
     }

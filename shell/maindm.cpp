@@ -72,34 +72,17 @@ TdmMain::TdmMain(QObject *AOwner)
     : TComponent(AOwner)
 {
     SetName("dmMain");
-    // The item glyphs: every index up to the highest mapped one, each picture decoded when an
-    // item first shows it.
-    BarManagerImages = new TImageList(this, 16, 16);
+    // The item glyphs, each decoded when an item first shows it.
+    BarManagerImages = ksBarImages::CreateImageList(this, 16);
     BarManagerImages->SetName("BarManagerImages");
-    const QList<int> mapped = ksBarImages::MappedIndexes();
-    QPixmap blank(16, 16);
-    blank.fill(Qt::transparent);
-    for (int i = 0, last = mapped.isEmpty() ? -1 : mapped.last(); i <= last; ++i) {
-        if (mapped.contains(i))
-            BarManagerImages->AddLazy([i] { return ksBarImages::Picture(i, 16); });
-        else
-            BarManagerImages->Add(blank);
-    }
     SideBarLargeImages = new TImageList(this, 32, 32);
     SideBarLargeImages->SetName("SideBarLargeImages");
     InitShellResources();
     // One image per page, embedded from the icon theme (shell/CMakeLists.txt has the map);
     // a missing icon keeps its index with an empty image. Each is decoded when first shown.
-    for (int i = 0; i < SideBarImageCount; ++i) {
-        SideBarLargeImages->AddLazy([i] {
-            QPixmap image(QString(":/corvane/shell/sidebar/%1.png").arg(i));
-            if (image.isNull()) {
-                image = QPixmap(32, 32);
-                image.fill(Qt::transparent);
-            }
-            return image;
-        });
-    }
+    for (int i = 0; i < SideBarImageCount; ++i)
+        SideBarLargeImages->AddLazy(
+            [i] { return QPixmap(QString(":/corvane/shell/sidebar/%1.png").arg(i)); });
     PaymentTypeImages = new TImageList(this, 16, 16);
     PaymentTypeImages->SetName("PaymentTypeImages");
     for (int i = 0; i < PaymentTypeImageCount; ++i)

@@ -99,8 +99,15 @@ TImageList *CreateImageList(QObject *Owner, int Size)
     const int last = indexes.isEmpty() ? -1 : indexes.last();
     QPixmap blank(Size, Size);
     blank.fill(Qt::transparent);
-    for (int i = 0; i <= last; ++i)
-        list->Add(indexes.contains(i) ? Picture(i, Size) : blank);
+    // Each picture is decoded when an item first shows it.
+    for (int i = 0, next = 0; i <= last; ++i) {
+        if (next < indexes.size() && indexes.at(next) == i) {
+            ++next;
+            list->AddLazy([i, Size] { return Picture(i, Size); });
+        } else {
+            list->Add(blank);
+        }
+    }
     return list;
 }
 

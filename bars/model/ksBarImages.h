@@ -17,6 +17,7 @@ QList<int> MappedIndexes();
 bool HasEmbedded(int Index, int Size);
 // The picture for Index at Size: the embedded one, else the drawn stand-in.
 QPixmap Picture(int Index, int Size);
-// An image list of Size x Size holding every index up to the highest mapped one.
+// An image list of Size x Size holding every index up to the highest mapped one; each
+// picture is decoded the first time it is drawn.
 TImageList *CreateImageList(QObject *Owner, int Size);
 } // namespace ksBarImages
